@@ -1,0 +1,16 @@
+#ifndef DATA_H
+#define DATA_H
+
+#include <QString>
+
+// One record of the scan log. The field order is the table's column order.
+struct Data
+{
+    QString userName;
+    QString computerName;
+    QString fileName;
+    QString scanTime;
+    QString scanResult;
+};
+
+#endif // DATA_H

@@ -1,0 +1,49 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include "data.h"
+#include "installsettings.h"
+
+#include <QFile>
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+
+QT_BEGIN_NAMESPACE
+namespace Ui { class MainWindow; }
+QT_END_NAMESPACE
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The window reads, refreshes and clears the scan log at scanLogPath;
+    // the program itself always uses the installed scan log.
+    explicit MainWindow(QWidget *parent = nullptr,
+                        const QString &scanLogPath = QFile::decodeName(InstallSettings::scanLogPath()));
+    ~MainWindow();
+
+    // Reads the scan log at path into the records and rebuilds the table.
+    void load(QString path);
+
+    const QList<Data> &loadedRecords() const { return records; }
+
+private slots:
+    void on_btn_refreash_clicked();
+    void on_btn_clear_clicked();
+    void on_btn_close_clicked();
+
+private:
+    void fillTable();
+
+    QList<Data> records;
+    QStringList headerLabels;
+    QString saveSuccessText;
+    QString saveFailText;
+    QString scanFailText;
+    Ui::MainWindow *ui;
+    const QString scanLogPath;
+};
+
+#endif // MAINWINDOW_H

@@ -1,0 +1,120 @@
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static QStringList *capturedMessages = nullptr;
+
+static void captureMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // Qt's own warnings (of the offscreen platform, say) are not the program's.
+    if (type == QtDebugMsg)
+        capturedMessages->append(message);
+}
+
+DebugCapture::DebugCapture()
+{
+    capturedMessages = new QStringList;
+    previous = qInstallMessageHandler(captureMessage);
+}
+
+DebugCapture::~DebugCapture()
+{
+    qInstallMessageHandler(previous);
+    delete capturedMessages;
+    capturedMessages = nullptr;
+}
+
+QStringList DebugCapture::messages() const
+{
+    return *capturedMessages;
+}
+
+MessageBoxCloser::MessageBoxCloser(QObject *parent)
+    : QObject(parent)
+{
+    connect(&timer, &QTimer::timeout, this, &MessageBoxCloser::poll);
+    timer.start(10);
+}
+
+void MessageBoxCloser::poll()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    if (shownAction)
+        shownAction();
+    boxes.append({ box->windowTitle(), box->text(), box->standardButtons(), box->icon()});
+    const QList<QAbstractButton *> buttons = box->buttons();
+    if (buttons.isEmpty())
+        box->done(0);
+    else
+        buttons.first()->click();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+int fileMode(const QString &path)
+{
+    struct stat info;
+    if (stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+bool runUnprivileged(const std::function<bool()> &action)
+{
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0
+                               || setresuid(nobody, nobody, nobody) != 0))
+            _exit(2);
+        const bool ok = action();
+        fflush(stdout);
+        fflush(stderr);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+SharedTempDir::SharedTempDir()
+{
+    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/tavro-test-XXXXXX";
+    if (mkdtemp(pattern.data())) {
+        dirPath = QString::fromLocal8Bit(pattern);
+        chmod(pattern.constData(), 0777);
+    }
+}
+
+SharedTempDir::~SharedTempDir()
+{
+    if (!dirPath.isEmpty())
+        QDir(dirPath).removeRecursively();
+}

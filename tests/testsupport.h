@@ -1,0 +1,81 @@
+#ifndef TESTSUPPORT_H
+#define TESTSUPPORT_H
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// Collects the debug messages the program writes while it lives.
+class DebugCapture
+{
+public:
+    DebugCapture();
+    ~DebugCapture();
+
+    QStringList messages() const;
+
+private:
+    QtMessageHandler previous;
+};
+
+// Answers every modal message box as soon as it is shown, by clicking its
+// first button, and keeps what it saw.
+class MessageBoxCloser : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+    };
+
+    explicit MessageBoxCloser(QObject *parent = nullptr);
+
+    // Runs when a box is shown, before it is closed.
+    void onShown(std::function<void()> action) { shownAction = std::move(action); }
+
+    QList<Box> boxes;
+
+private:
+    void poll();
+
+    QTimer timer;
+    std::function<void()> shownAction;
+};
+
+// Writes bytes to path, replacing what was there.
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+// The permission bits of path, or -1 when it cannot be looked at.
+int fileMode(const QString &path);
+
+// Runs action in a forked child that has dropped root rights (to nobody), so
+// that the file permissions of the case apply even when the tests run as
+// root. Returns the child's result: true when action returned true.
+bool runUnprivileged(const std::function<bool()> &action);
+
+// A fresh temporary folder that any user may enter, for the files of a case
+// that an unprivileged child must reach. Removed with the object.
+class SharedTempDir
+{
+public:
+    SharedTempDir();
+    ~SharedTempDir();
+
+    QString path() const { return dirPath; }
+    QString filePath(const QString &name) const { return dirPath + QLatin1Char('/') + name; }
+
+private:
+    QString dirPath;
+};
+
+#endif // TESTSUPPORT_H

@@ -1,0 +1,459 @@
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+Q_DECLARE_METATYPE(QList<QStringList>)
+
+// Gives the column-title text of the window its own translation.
+class HeaderTranslator : public QTranslator
+{
+public:
+    explicit HeaderTranslator(const QString &header) : header(header) {}
+
+    QString translate(const char *context, const char *sourceText, const char *,
+                      int) const override
+    {
+        if (qstrcmp(context, "MainWindow") == 0
+            && qstrcmp(sourceText, "UserName,Computer,FileName,ScanTime,ScanResult") == 0)
+            return header;
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QString header;
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void load_data();
+    void load();
+    void loadReplacesEarlierRows();
+    void missingOrUnreadableLogKeepsTheTable();
+
+    void form();
+    void alwaysFiveColumns_data();
+    void alwaysFiveColumns();
+    void constructionOpensUpTheLog();
+
+    void clearEmptiesTheLog();
+    void clearWithoutLog();
+    void clearRefusedLeavesEverything();
+    void clearRefusedForUnwritableLog();
+    void refreshShowsAppendedRecords();
+    void closeHidesTheWindow();
+
+private:
+    static QList<QStringList> tableRows(const MainWindow &window);
+    static QList<QStringList> recordRows(const MainWindow &window);
+    QString logPath() const { return dir->filePath(QStringLiteral("scanAppLog.log")); }
+
+    QTemporaryDir *dir = nullptr;
+};
+
+static QTableWidget *tableOf(const MainWindow &window)
+{
+    return window.findChild<QTableWidget *>(QStringLiteral("showTable"));
+}
+
+QList<QStringList> TestMainWindow::tableRows(const MainWindow &window)
+{
+    QList<QStringList> rows;
+    QTableWidget *table = tableOf(window);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->item(row, column)->text();
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<QStringList> TestMainWindow::recordRows(const MainWindow &window)
+{
+    QList<QStringList> rows;
+    for (const Data &record : window.loadedRecords())
+        rows << QStringList{ record.userName, record.computerName, record.fileName,
+                             record.scanTime, record.scanResult };
+    return rows;
+}
+
+static QStringList headerTexts(const MainWindow &window)
+{
+    QTableWidget *table = tableOf(window);
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts << table->horizontalHeaderItem(column)->text();
+    return texts;
+}
+
+void TestMainWindow::init()
+{
+    dir = new QTemporaryDir;
+    QVERIFY(dir->isValid());
+}
+
+void TestMainWindow::cleanup()
+{
+    delete dir;
+    dir = nullptr;
+}
+
+static const QStringList noMessages;
+
+void TestMainWindow::load_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QStringList>("messages");
+
+    const QByteArray alice = R"({"userName":"alice","computerName":"PC-1","fileName":"a.pdf","scanTime":"2026-12-01 09:00:00","scanResult":"save success"})";
+    const QByteArray bob = R"({"scanResult":"save faile","fileName":"b.pdf","scanTime":"2026-12-01 09:05:00","computerName":"PC-2","userName":"bob"})";
+    const QStringList aliceRow{ "alice", "PC-1", "a.pdf", "2026-12-01 09:00:00", "save success" };
+    const QStringList bobRow{ "bob", "PC-2", "b.pdf", "2026-12-01 09:05:00", "save faile" };
+    const QStringList emptyRow{ "", "", "", "", "" };
+    const QString a = QString::fromLatin1(alice);
+    const QString b = QString::fromLatin1(bob);
+
+    QTest::newRow("empty file") << QByteArray() << QList<QStringList>() << noMessages;
+    QTest::newRow("good lines")
+        << alice + "\n" + bob + "\n" << QList<QStringList>{ aliceRow, bobRow }
+        << QStringList{ a + "\n", b + "\n" };
+    QTest::newRow("last line without line end")
+        << alice + "\n" + bob << QList<QStringList>{ aliceRow, bobRow }
+        << QStringList{ a + "\n", b };
+    QTest::newRow("CR LF") << alice + "\r\n" + bob + "\r\n"
+                           << QList<QStringList>{ aliceRow, bobRow }
+                           << QStringList{ a + "\n", b + "\n" };
+    QTest::newRow("same record twice") << alice + "\n" + alice + "\n"
+                                       << QList<QStringList>{ aliceRow, aliceRow }
+                                       << QStringList{ a + "\n", a + "\n" };
+    QTest::newRow("ends with an empty line")
+        << alice + "\n\n" << QList<QStringList>{ aliceRow }
+        << QStringList{ a + "\n", "\n", "parse fail" };
+    QTest::newRow("empty line between good ones")
+        << alice + "\n\n" + bob + "\n" << QList<QStringList>{ aliceRow }
+        << QStringList{ a + "\n", "\n", "parse fail" };
+    QTest::newRow("bad line between good ones")
+        << alice + "\n{\"userName\":\n" + bob + "\n" << QList<QStringList>{ aliceRow }
+        << QStringList{ a + "\n", "{\"userName\":\n", "parse fail" };
+    QTest::newRow("bad first line") << "oops\n" + alice + "\n" << QList<QStringList>()
+                                    << QStringList{ "oops\n", "parse fail" };
+    QTest::newRow("empty object and null")
+        << QByteArray("{}\nnull\n") << QList<QStringList>{ emptyRow, emptyRow }
+        << QStringList{ "{}\n", "null\n" };
+    QTest::newRow("missing, extra, numeric and boolean members")
+        << QByteArray(R"({"userName":"carol","fileName":3,"scanTime":1.5,"scanResult":true,"pages":4})")
+        << QList<QStringList>{ { "carol", "", "3", "1.5", "true" } }
+        << QStringList{ R"({"userName":"carol","fileName":3,"scanTime":1.5,"scanResult":true,"pages":4})" };
+    QTest::newRow("escaped NUL ends the text")
+        << QByteArray(R"({"fileName":"ab\u0000cd"})")
+        << QList<QStringList>{ { "", "", "ab", "", "" } }
+        << QStringList{ R"({"fileName":"ab\u0000cd"})" };
+    QTest::newRow("comments are allowed")
+        << QByteArray("{\"userName\":\"dan\"} // from the service\n")
+        << QList<QStringList>{ { "dan", "", "", "", "" } }
+        << QStringList{ "{\"userName\":\"dan\"} // from the service\n" };
+    QTest::newRow("Chinese text")
+        << QByteArray("{\"userName\":\"张三\",\"fileName\":\"扫描文件.pdf\",\"scanResult\":\"\\u4fdd\\u5b58\"}\n")
+        << QList<QStringList>{ { "张三", "", "扫描文件.pdf", "", "保存" } }
+        << QStringList{ "{\"userName\":\"张三\",\"fileName\":\"扫描文件.pdf\",\"scanResult\":\"\\u4fdd\\u5b58\"}\n" };
+    QTest::newRow("pretty-printed record")
+        << QByteArray("{\n   \"userName\" : \"erin\"\n}\n") << QList<QStringList>()
+        << QStringList{ "{\n", "parse fail" };
+
+    // The reader throws on these; they end the read like a line that does not parse.
+    const QByteArray deep = QByteArray(1001, '[') + QByteArray(1001, ']');
+    QTest::newRow("nesting past the reader's limit")
+        << alice + "\n" + deep + "\n" + bob + "\n" << QList<QStringList>{ aliceRow }
+        << QStringList{ a + "\n", QString::fromLatin1(deep) + "\n", "parse fail" };
+    for (const char *root : { "[1,2]", "42", "\"text\"", "true" })
+        QTest::addRow("root %s", root)
+            << alice + "\n" + root + "\n" + bob + "\n" << QList<QStringList>{ aliceRow }
+            << QStringList{ a + "\n", QString::fromLatin1(root) + "\n", "parse fail" };
+    QTest::newRow("array and object members read as empty")
+        << QByteArray(R"({"userName":["x"],"computerName":{"a":1},"fileName":"f.pdf"})")
+        << QList<QStringList>{ { "", "", "f.pdf", "", "" } }
+        << QStringList{ R"({"userName":["x"],"computerName":{"a":1},"fileName":"f.pdf"})" };
+    QTest::newRow("byte-order mark at the start")
+        << "\xEF\xBB\xBF" + alice + "\n" + bob + "\n"
+        << QList<QStringList>{ aliceRow, bobRow } << QStringList{ a + "\n", b + "\n" };
+}
+
+void TestMainWindow::load()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, messages);
+
+    writeFile(logPath(), log);
+    DebugCapture capture;
+    MainWindow window(nullptr, logPath());
+
+    QCOMPARE(capture.messages(), messages);
+    QCOMPARE(recordRows(window), rows);
+    QCOMPARE(tableRows(window), rows);
+    QCOMPARE(headerTexts(window),
+             QStringList({ "UserName", "Computer", "FileName", "ScanTime", "ScanResult" }));
+}
+
+void TestMainWindow::loadReplacesEarlierRows()
+{
+    writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n");
+    MainWindow window(nullptr, logPath());
+    window.load(logPath());
+    QCOMPARE(tableRows(window).size(), 2);
+    QCOMPARE(window.loadedRecords().size(), 2);
+
+    writeFile(logPath(), "{\"userName\":\"c\"}\n");
+    window.load(logPath());
+    QCOMPARE(tableRows(window), QList<QStringList>{ QStringList({ "c", "", "", "", "" }) });
+    QCOMPARE(headerTexts(window).size(), 5);
+}
+
+void TestMainWindow::missingOrUnreadableLogKeepsTheTable()
+{
+    writeFile(logPath(), "{\"userName\":\"a\"}\n");
+    MainWindow window(nullptr, logPath());
+    const QList<QStringList> shown = tableRows(window);
+    QCOMPARE(shown.size(), 1);
+
+    QVERIFY(QFile::remove(logPath()));
+    {
+        DebugCapture capture;
+        window.load(logPath());
+        QCOMPARE(capture.messages(), noMessages);
+    }
+    QVERIFY(window.loadedRecords().isEmpty());
+    QCOMPARE(tableRows(window), shown);
+
+    // A directory where the log should be exists but cannot be read.
+    QVERIFY(QDir().mkdir(logPath()));
+    DebugCapture capture;
+    window.load(logPath());
+    QCOMPARE(capture.messages(), QStringList{ "Can't open the file! \n" });
+    QVERIFY(window.loadedRecords().isEmpty());
+    QCOMPARE(tableRows(window), shown);
+}
+
+void TestMainWindow::form()
+{
+    MainWindow window(nullptr, logPath());
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.size(), QSize(505, 337));
+
+    const QList<std::pair<const char *, const char *>> buttons{
+        { "btn_clear", "clear list" }, { "btn_refreash", "refreash" }, { "btn_close", "close" } };
+    for (const auto &[name, text] : buttons) {
+        auto *button = window.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QCOMPARE(button->text(), QLatin1String(text));
+        QCOMPARE(button->maximumSize(), QSize(90, 28));
+    }
+    for (const char *name : { "centralWidget", "verticalWidget", "widget_2", "widget" })
+        QVERIFY2(window.findChild<QWidget *>(QLatin1String(name)), name);
+    QVERIFY(window.findChild<QStatusBar *>(QStringLiteral("statusBar")));
+
+    QTableWidget *table = tableOf(window);
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!table->dragEnabled());
+    QCOMPARE(table->horizontalScrollMode(), QAbstractItemView::ScrollPerItem);
+    QVERIFY(table->showGrid());
+    QVERIFY(table->verticalHeader()->isHidden());
+    QVERIFY(!table->isSortingEnabled());
+    QHeaderView *header = table->horizontalHeader();
+    for (int column = 0; column < 5; ++column)
+        QCOMPARE(header->sectionResizeMode(column),
+                 column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+
+    // Only the file-name column takes the extra width of a wider window.
+    writeFile(logPath(), "{\"userName\":\"alice\",\"fileName\":\"a.pdf\",\"scanResult\":\"ok\"}\n");
+    window.load(logPath());
+    window.resize(600, 337);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<int> widths;
+    for (int column = 0; column < 5; ++column)
+        widths << header->sectionSize(column);
+    window.resize(900, 337);
+    QTRY_VERIFY(header->sectionSize(2) > widths[2]);
+    for (int column : { 0, 1, 3, 4 })
+        QCOMPARE(header->sectionSize(column), widths[column]);
+
+    // No trigger edits a cell.
+    QTableWidgetItem *cell = table->item(0, 0);
+    table->setCurrentItem(cell);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(cell).center());
+    QTest::keyClicks(table, QStringLiteral("x"));
+    QTest::keyClick(table, Qt::Key_F2);
+    QVERIFY(!table->isPersistentEditorOpen(cell));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("alice"));
+    QVERIFY(!table->findChild<QLineEdit *>());
+}
+
+void TestMainWindow::alwaysFiveColumns_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("titles");
+
+    QTest::newRow("catalogue text, blank after the second comma")
+        << QStringLiteral("用户名,计算机名, 文件名,扫描日期,扫描结果")
+        << QStringList{ "用户名", "计算机名", " 文件名", "扫描日期", "扫描结果" };
+    QTest::newRow("fewer parts") << QStringLiteral("A,B") << QStringList{ "A", "B", "3", "4", "5" };
+    QTest::newRow("more parts") << QStringLiteral("A,,C,D,E,F,G")
+                                << QStringList{ "A", "", "C", "D", "E" };
+}
+
+void TestMainWindow::alwaysFiveColumns()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, titles);
+
+    HeaderTranslator translator(header);
+    QCoreApplication::installTranslator(&translator);
+    writeFile(logPath(), "{}\n");
+    MainWindow window(nullptr, logPath());
+    QCoreApplication::removeTranslator(&translator);
+
+    QTableWidget *table = tableOf(window);
+    QCOMPARE(table->columnCount(), 5);
+    QStringList shown;
+    for (int column = 0; column < 5; ++column) {
+        QTableWidgetItem *item = table->horizontalHeaderItem(column);
+        shown << (item ? item->text() : QString::number(column + 1));
+    }
+    QCOMPARE(shown, titles);
+}
+
+void TestMainWindow::constructionOpensUpTheLog()
+{
+    writeFile(logPath(), "{}\n");
+    QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner));
+    MainWindow window(nullptr, logPath());
+    QCOMPARE(fileMode(logPath()), 0777);
+}
+
+void TestMainWindow::clearEmptiesTheLog()
+{
+    writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n");
+    MainWindow window(nullptr, logPath());
+    QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QCOMPARE(fileMode(logPath()), 0640);
+    QCOMPARE(tableOf(window)->rowCount(), 2);
+
+    MessageBoxCloser closer;
+    int rowsWhenShown = -1;
+    closer.onShown([&] { rowsWhenShown = tableOf(window)->rowCount(); });
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].title, QStringLiteral("tip"));
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("clean up"));
+    QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(closer.boxes[0].icon, QMessageBox::Information);
+    QCOMPARE(rowsWhenShown, 0);
+    QCOMPARE(QFileInfo(logPath()).size(), qint64(0));
+    QCOMPARE(fileMode(logPath()), 0640);
+    QCOMPARE(tableOf(window)->rowCount(), 0);
+    QCOMPARE(headerTexts(window).size(), 5);
+
+    // An already empty log stays empty and is confirmed all the same.
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 2);
+    QCOMPARE(closer.boxes[1].text, QStringLiteral("clean up"));
+    QCOMPARE(QFileInfo(logPath()).size(), qint64(0));
+}
+
+void TestMainWindow::clearWithoutLog()
+{
+    MainWindow window(nullptr, logPath());
+    MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("clean up"));
+    QVERIFY(!QFile::exists(logPath()));
+}
+
+void TestMainWindow::clearRefusedLeavesEverything()
+{
+    writeFile(logPath(), "{\"userName\":\"a\"}\n");
+    MainWindow window(nullptr, logPath());
+    QVERIFY(QFile::remove(logPath()));
+    QVERIFY(QDir().mkdir(logPath()));
+
+    MessageBoxCloser closer;
+    DebugCapture capture;
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].title, QStringLiteral("warrning"));
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("open file false"));
+    QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(closer.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(tableOf(window)->rowCount(), 1);
+    QCOMPARE(capture.messages(), noMessages); // no reload
+}
+
+void TestMainWindow::clearRefusedForUnwritableLog()
+{
+    SharedTempDir shared;
+    const QString path = shared.filePath(QStringLiteral("scanAppLog.log"));
+    const QByteArray log = "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n";
+    writeFile(path, log);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    const bool refused = runUnprivileged([&] {
+        MainWindow window(nullptr, path);
+        MessageBoxCloser closer;
+        window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+        return closer.boxes.size() == 1 && closer.boxes[0].text == QLatin1String("open file false")
+            && tableOf(window)->rowCount() == 2;
+    });
+    QVERIFY(refused);
+    QCOMPARE(readFile(path), log);
+}
+
+void TestMainWindow::refreshShowsAppendedRecords()
+{
+    writeFile(logPath(), "{\"userName\":\"a\"}\n");
+    MainWindow window(nullptr, logPath());
+    QFile log(logPath());
+    QVERIFY(log.open(QIODevice::Append));
+    log.write("{\"userName\":\"b\"}\n");
+    log.close();
+
+    MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
+    QCOMPARE(tableRows(window),
+             (QList<QStringList>{ { "a", "", "", "", "" }, { "b", "", "", "", "" } }));
+    QVERIFY(closer.boxes.isEmpty());
+}
+
+void TestMainWindow::closeHidesTheWindow()
+{
+    MainWindow window(nullptr, logPath());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QPushButton *>(QStringLiteral("btn_close"))->click();
+    QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
