@@ -1,0 +1,45 @@
+#ifndef LOGINDIALOG_H
+#define LOGINDIALOG_H
+
+#include "installsettings.h"
+
+#include <QDialog>
+#include <QFile>
+
+QT_BEGIN_NAMESPACE
+namespace Ui { class LoginDialog; }
+QT_END_NAMESPACE
+
+// Asks for the user name and password of the credential file and accepts
+// only those. The file is read again at every attempt.
+class LoginDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LoginDialog(QWidget *parent = nullptr,
+                         const QString &credentialPath = QFile::decodeName(InstallSettings::credentialFilePath()));
+    ~LoginDialog();
+
+    // Reads the credential file at path into the stored credential, or creates
+    // it with the initial credential when it is missing or at most one byte long.
+    void load(QString path);
+
+    const QString &currentUserName() const { return storedUserName; }
+    const QString &currentPassword() const { return storedPassword; }
+
+private slots:
+    void on_login_clicked();
+    void on_cancel_clicked();
+
+private:
+    void readCredential(QFile &file);
+    void createCredential(QFile &file);
+
+    QString storedUserName;
+    QString storedPassword;
+    Ui::LoginDialog *ui;
+    const QString credentialPath;
+};
+
+#endif // LOGINDIALOG_H
