@@ -1,11 +1,28 @@
+#include "appshell.h"
+#include "installsettings.h"
 #include "logindialog.h"
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
+    // A second instance ends here, before Qt or any window exists.
+    if (already_running(InstallSettings::pidFilePath()))
+        return 0;
+
     QApplication app(argc, argv);
+
+    QFont font;
+    GetAppFont(font);
+    QApplication::setFont(font);
+
+    // Without the catalogue the interface shows its English texts.
+    QTranslator translator;
+    if (!translator.load(QStringLiteral(":/setting/ui.qm"))) {
+    }
+    QCoreApplication::installTranslator(&translator);
 
     // Both windows read their files now, before the login runs; the main
     // window is shown only after an accepted login.

@@ -1,0 +1,77 @@
+#include "appshell.h"
+
+#include <QFontDatabase>
+#include <QMessageBox>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <syslog.h>
+#include <unistd.h>
+
+int lockfile(int fd)
+{
+    struct flock lock;
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return fcntl(fd, F_SETLK, &lock);
+}
+
+int already_running(const char *path)
+{
+    const int fd = open(path, O_RDWR | O_CREAT, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
+    if (fd < 0) {
+        syslog(LOG_ERR, "can't open %s: %m\n", path);
+        exit(1);
+    }
+    if (lockfile(fd) < 0) {
+        if (errno == EACCES || errno == EAGAIN) {
+            syslog(LOG_ERR, "file: %s already locked", path);
+            close(fd);
+            return 1;
+        }
+        syslog(LOG_ERR, "can't lock %s: %m\n", path);
+        exit(1);
+    }
+    // Only the holder of the lock rewrites the file. The pid is followed by
+    // its NUL, as the tools that read this file expect.
+    if (ftruncate(fd, 0) != 0) {
+    }
+    char pid[16];
+    snprintf(pid, sizeof pid, "%ld", long(getpid()));
+    if (write(fd, pid, strlen(pid) + 1) < 0) {
+    }
+    // fd stays open: closing any descriptor of the file would drop the lock.
+    return 0;
+}
+
+void GetAppFont(QFont &font)
+{
+    chooseAppFont(font, QFontDatabase::families(), QStringLiteral(":/setting/SIMHEI.TTF"));
+}
+
+void chooseAppFont(QFont &font, const QStringList &systemFamilies, const QString &fontFile)
+{
+    // The font file is the first application font of the process: id 0 when it loads.
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    if (id == 0) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(0);
+        if (!families.isEmpty())
+            font = QFont(families.first(), -1, -1, false);
+        return;
+    }
+    for (const char *family : { "Wenquanyi Bitmap Song", "Song Ti", "Ar Pl Uming Cn", "Ar Pl Ukai Cn" }) {
+        if (systemFamilies.contains(QLatin1String(family), Qt::CaseSensitive)) {
+            font = QFont(QLatin1String(family), -1, -1, false);
+            return;
+        }
+    }
+    // Shown before the catalogue is installed, so it stays in English.
+    QMessageBox box;
+    box.setText(QStringLiteral("Error occured when showing Fonts!"));
+    box.exec();
+}

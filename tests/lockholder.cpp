@@ -1,0 +1,20 @@
+// Takes the single-instance lock as the program does at its start, says so
+// on standard output and holds it until its standard input is closed.
+#include "appshell.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2)
+        return 2;
+    if (already_running(argv[1]))
+        return 0;
+    printf("locked\n");
+    fflush(stdout);
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    return 0;
+}

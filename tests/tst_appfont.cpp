@@ -1,0 +1,67 @@
+#include "appshell.h"
+#include "testsupport.h"
+
+#include <QFontDatabase>
+#include <QTest>
+
+class TestAppFont : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Runs first: the embedded font must be the process's first application font.
+    void embeddedFontWins();
+    void fallback_data();
+    void fallback();
+};
+
+void TestAppFont::embeddedFontWins()
+{
+    QFont font;
+    // All four fallback families "installed": the embedded font still wins.
+    chooseAppFont(font, { "Wenquanyi Bitmap Song", "Song Ti", "Ar Pl Uming Cn", "Ar Pl Ukai Cn" },
+                  QStringLiteral(":/setting/SIMHEI.TTF"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(0);
+    QVERIFY(!families.isEmpty());
+    QCOMPARE(font.family(), families.first());
+    QCOMPARE(font, QFont(families.first(), -1, -1, false));
+    QVERIFY(QFontDatabase::writingSystems(families.first()).contains(QFontDatabase::SimplifiedChinese));
+}
+
+void TestAppFont::fallback_data()
+{
+    QTest::addColumn<QStringList>("systemFamilies");
+    QTest::addColumn<QString>("chosen"); // empty: unchanged, after the message box
+
+    QTest::newRow("all four") << QStringList{ "Ar Pl Ukai Cn", "Ar Pl Uming Cn", "Song Ti", "Wenquanyi Bitmap Song" }
+                              << "Wenquanyi Bitmap Song";
+    QTest::newRow("second and fourth") << QStringList{ "DejaVu Sans", "Ar Pl Ukai Cn", "Song Ti" } << "Song Ti";
+    QTest::newRow("third") << QStringList{ "Ar Pl Uming Cn", "Ar Pl Ukai Cn" } << "Ar Pl Uming Cn";
+    QTest::newRow("fourth") << QStringList{ "Ar Pl Ukai Cn" } << "Ar Pl Ukai Cn";
+    QTest::newRow("other case") << QStringList{ "song ti", "AR PL UKai CN" } << "";
+    QTest::newRow("foundry suffix") << QStringList{ "Song Ti [Foundry]" } << "";
+    QTest::newRow("none") << QStringList{ "DejaVu Sans" } << "";
+}
+
+void TestAppFont::fallback()
+{
+    QFETCH(QStringList, systemFamilies);
+    QFETCH(QString, chosen);
+
+    QFont font(QStringLiteral("Caller"), 13);
+    MessageBoxCloser closer;
+    chooseAppFont(font, systemFamilies, QStringLiteral(":/setting/no-such-font.ttf"));
+
+    if (chosen.isEmpty()) {
+        QCOMPARE(font, QFont(QStringLiteral("Caller"), 13));
+        QCOMPARE(closer.boxes.size(), 1);
+        QCOMPARE(closer.boxes[0].text, QStringLiteral("Error occured when showing Fonts!"));
+        QCOMPARE(closer.boxes[0].icon, QMessageBox::NoIcon);
+    } else {
+        QCOMPARE(font, QFont(chosen, -1, -1, false));
+        QVERIFY(closer.boxes.isEmpty());
+    }
+}
+
+QTEST_MAIN(TestAppFont)
+#include "tst_appfont.moc"

@@ -1,0 +1,149 @@
+#include "logindialog.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bundle();
+    void catalogue_data();
+    void catalogue();
+    void windowsAreTranslated();
+    void messagesAreTranslated();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestCatalogue::bundle()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/setting"));
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    QCOMPARE(files, QStringList({ ":/setting/SIMHEI.TTF", ":/setting/merivo_ui.qm",
+                                  ":/setting/merivo_ui.ts", ":/setting/ui.qm", ":/setting/ui.ts" }));
+}
+
+void TestCatalogue::catalogue_data()
+{
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("merivoTranslation");
+
+    const struct { const char *context, *source, *translation; } messages[] = {
+        { "LoginDialog", "Dialog", "登录" },
+        { "LoginDialog", "userName", "用户名" },
+        { "LoginDialog", "password", "密码" },
+        { "LoginDialog", "login", "登录" },
+        { "LoginDialog", "cancel", "取消" },
+        { "LoginDialog", "warning", "警告" },
+        { "LoginDialog", "access denine!", "用户名密码错误!" },
+        { "MainWindow", "MainWindow", "tavro扫描日志" },
+        { "MainWindow", "clear list", "清除列表" },
+        { "MainWindow", "refreash", "刷新" },
+        { "MainWindow", "close", "关闭" },
+        { "MainWindow", "UserName,Computer,FileName,ScanTime,ScanResult", "用户名,计算机名, 文件名,扫描日期,扫描结果" },
+        { "MainWindow", "save success", "保存成功" },
+        { "MainWindow", "save faile", "保存失败" },
+        { "MainWindow", "scan faile", "扫描失败" },
+        { "MainWindow", "warrning", "警告" },
+        { "MainWindow", "open file false", "操作文件失败" },
+        { "MainWindow", "tip", "提示" },
+        { "MainWindow", "clean up", "清除成功" },
+    };
+    for (const auto &message : messages) {
+        const QString translation = QString::fromUtf8(message.translation);
+        const bool title = qstrcmp(message.source, "MainWindow") == 0;
+        QTest::addRow("%s/%s", message.context, message.source)
+            << QByteArray(message.context) << QByteArray(message.source) << translation
+            << (title ? QStringLiteral("merivo扫描日志") : translation);
+    }
+    // Matched exactly, and only in its own context.
+    QTest::newRow("one letter off") << QByteArray("MainWindow") << QByteArray("refresh") << QString() << QString();
+    QTest::newRow("other case") << QByteArray("LoginDialog") << QByteArray("Login") << QString() << QString();
+    QTest::newRow("other context") << QByteArray("LoginDialog") << QByteArray("close") << QString() << QString();
+}
+
+void TestCatalogue::catalogue()
+{
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, translation);
+    QFETCH(QString, merivoTranslation);
+
+    QTranslator tavro;
+    QVERIFY(tavro.load(QStringLiteral(":/setting/ui.qm")));
+    QCOMPARE(tavro.language(), QStringLiteral("zh_CN"));
+    QCOMPARE(tavro.translate(context, source), translation);
+
+    QTranslator merivo;
+    QVERIFY(merivo.load(QStringLiteral(":/setting/merivo_ui.qm")));
+    QCOMPARE(merivo.translate(context, source), merivoTranslation);
+}
+
+void TestCatalogue::windowsAreTranslated()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
+    QCoreApplication::installTranslator(&translator);
+    LoginDialog login(nullptr, dir.filePath(QStringLiteral("auth")));
+    MainWindow window(nullptr, dir.filePath(QStringLiteral("scanAppLog.log")));
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(login.windowTitle(), QStringLiteral("登录"));
+    QCOMPARE(login.findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("用户名"));
+    QCOMPARE(login.findChild<QLabel *>(QStringLiteral("label_2"))->text(), QStringLiteral("密码"));
+    QCOMPARE(login.findChild<QPushButton *>(QStringLiteral("login"))->text(), QStringLiteral("登录"));
+    QCOMPARE(login.findChild<QPushButton *>(QStringLiteral("cancel"))->text(), QStringLiteral("取消"));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("tavro扫描日志"));
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->text(), QStringLiteral("清除列表"));
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->text(), QStringLiteral("刷新"));
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_close"))->text(), QStringLiteral("关闭"));
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("showTable"));
+    QStringList titles;
+    for (int column = 0; column < table->columnCount(); ++column)
+        titles << table->horizontalHeaderItem(column)->text();
+    QCOMPARE(titles, QStringList({ "用户名", "计算机名", " 文件名", "扫描日期", "扫描结果" }));
+}
+
+void TestCatalogue::messagesAreTranslated()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
+    QCoreApplication::installTranslator(&translator);
+    const QString authPath = dir.filePath(QStringLiteral("auth"));
+    LoginDialog login(nullptr, authPath);
+    MainWindow window(nullptr, dir.filePath(QStringLiteral("scanAppLog.log")));
+
+    MessageBoxCloser closer;
+    login.findChild<QPushButton *>(QStringLiteral("login"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("scanAppLog.log"))));
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(closer.boxes.size(), 3);
+    QCOMPARE(closer.boxes[0].title, QStringLiteral("警告"));
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("用户名密码错误!"));
+    QCOMPARE(closer.boxes[1].title, QStringLiteral("提示"));
+    QCOMPARE(closer.boxes[1].text, QStringLiteral("清除成功"));
+    QCOMPARE(closer.boxes[2].title, QStringLiteral("警告"));
+    QCOMPARE(closer.boxes[2].text, QStringLiteral("操作文件失败"));
+}
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"

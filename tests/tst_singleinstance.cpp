@@ -1,0 +1,188 @@
+#include "sysloglistener.h"
+#include "testsupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The lock is taken by separate processes, each running the start of the
+// program (tests/lockholder.cpp), as two real instances would.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void secondInstanceIsRefused();
+    void lockEndsWithItsHolder_data();
+    void lockEndsWithItsHolder();
+    void stalePidFileDoesNotBlock();
+    void missingDirectory();
+    void unwritablePidFile();
+
+private:
+    QString pidPath() const { return dir.filePath(QStringLiteral("tavroLogDaemon.pid")); }
+    void checkLogged(const QString &text);
+    static void startHolder(QProcess &holder, const QString &path);
+
+    QTemporaryDir dir;
+    SyslogListener *syslog = nullptr;
+};
+
+static QByteArray pidBytes(qint64 pid)
+{
+    return QByteArray::number(pid) + '\0';
+}
+
+void TestSingleInstance::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    static SyslogListener listener;
+    syslog = &listener;
+    if (!syslog->isListening())
+        qWarning("/dev/log belongs to this machine's logger: the system-log messages are not checked");
+}
+
+void TestSingleInstance::init()
+{
+    QFile::remove(pidPath());
+}
+
+void TestSingleInstance::checkLogged(const QString &text)
+{
+    if (!syslog->isListening())
+        return;
+    // Priority LOG_ERR of the default facility LOG_USER: <11>.
+    QVERIFY2(syslog->waitFor(text), qPrintable(syslog->messages().join(QLatin1Char('|'))));
+    for (const QString &message : syslog->messages())
+        if (message.contains(text))
+            QVERIFY2(message.startsWith(QLatin1String("<11>")), qPrintable(message));
+}
+
+void TestSingleInstance::startHolder(QProcess &holder, const QString &path)
+{
+    holder.start(QStringLiteral(LOCKHOLDER_PATH), { path });
+    QVERIFY(holder.waitForReadyRead(5000));
+    QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
+}
+
+void TestSingleInstance::secondInstanceIsRefused()
+{
+    QProcess first;
+    startHolder(first, pidPath());
+    QCOMPARE(readFile(pidPath()), pidBytes(first.processId()));
+    QCOMPARE(fileMode(pidPath()), 0644);
+
+    QProcess second;
+    second.start(QStringLiteral(LOCKHOLDER_PATH), { pidPath() });
+    QVERIFY(second.waitForFinished(5000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+    QCOMPARE(readFile(pidPath()), pidBytes(first.processId()));
+    checkLogged(QStringLiteral("file: %1 already locked").arg(pidPath()));
+
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(5000));
+}
+
+void TestSingleInstance::lockEndsWithItsHolder_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("holder ends") << false;
+    QTest::newRow("holder killed") << true;
+}
+
+void TestSingleInstance::lockEndsWithItsHolder()
+{
+    QFETCH(bool, killed);
+    QProcess first;
+    startHolder(first, pidPath());
+    if (killed)
+        ::kill(pid_t(first.processId()), SIGKILL);
+    else
+        first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(5000));
+
+    QProcess next;
+    startHolder(next, pidPath());
+    const QByteArray written = pidBytes(next.processId());
+    QCOMPARE(readFile(pidPath()), written);
+    next.closeWriteChannel();
+    QVERIFY(next.waitForFinished(5000));
+    // The file keeps the last pid written.
+    QCOMPARE(readFile(pidPath()), written);
+}
+
+void TestSingleInstance::stalePidFileDoesNotBlock()
+{
+    writeFile(pidPath(), QByteArray("4194303") + '\0' + "left over by an old run");
+    QProcess holder;
+    startHolder(holder, pidPath());
+    QCOMPARE(readFile(pidPath()), pidBytes(holder.processId()));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(5000));
+}
+
+void TestSingleInstance::missingDirectory()
+{
+    const QString path = dir.filePath(QStringLiteral("missing/tavroLogDaemon.pid"));
+    QProcess holder;
+    holder.start(QStringLiteral(LOCKHOLDER_PATH), { path });
+    QVERIFY(holder.waitForFinished(5000));
+    QCOMPARE(holder.exitCode(), 1);
+    checkLogged(QStringLiteral("can't open %1: No such file or directory\n").arg(path));
+}
+
+// Runs program as nobody and returns its exit status.
+static int runProgramUnprivileged(const QString &program, const QString &argument)
+{
+    const QByteArray programBytes = QFile::encodeName(program);
+    const QByteArray argumentBytes = QFile::encodeName(argument);
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0
+                               || setresuid(nobody, nobody, nobody) != 0))
+            _exit(2);
+        execl(programBytes.constData(), programBytes.constData(), argumentBytes.constData(),
+              static_cast<char *>(nullptr));
+        _exit(3);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+void TestSingleInstance::unwritablePidFile()
+{
+    // A pid file of another user, with an instance of that user running. The
+    // helper is copied where an unprivileged user can run it.
+    SharedTempDir shared;
+    const QString path = shared.filePath(QStringLiteral("tavroLogDaemon.pid"));
+    const QString helper = shared.filePath(QStringLiteral("lockholder"));
+    QVERIFY(QFile::copy(QStringLiteral(LOCKHOLDER_PATH), helper));
+    QProcess first;
+    startHolder(first, path);
+    QCOMPARE(fileMode(path), 0644);
+
+    QCOMPARE(runProgramUnprivileged(helper, path), 1);
+    QCOMPARE(readFile(path), pidBytes(first.processId()));
+    checkLogged(QStringLiteral("can't open %1: Permission denied\n").arg(path));
+
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(5000));
+    QCOMPARE(runProgramUnprivileged(helper, path), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
