@@ -7,6 +7,7 @@ packages=(
     cmake g++ make pkgconf
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libjsoncpp-dev fonts-droid-fallback
+    locales
     libgl-dev
 )
 

@@ -1,0 +1,79 @@
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+#include <langinfo.h>
+#include <stdlib.h>
+
+// The scan log's text is decoded in the locale's encoding.
+class TestLocaleText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void decodesInTheLocalesEncoding_data();
+    void decodesInTheLocalesEncoding();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestLocaleText::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    // A GB18030 locale of our own, so the machine needs none installed.
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    { "-i", "zh_CN", "-f", "GB18030", dir.filePath(QStringLiteral("zh_CN.GB18030")) });
+    QVERIFY(localedef.waitForFinished(60000));
+    QVERIFY2(localedef.exitCode() == 0, localedef.readAllStandardError().constData());
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+}
+
+void TestLocaleText::cleanupTestCase()
+{
+    setlocale(LC_ALL, "C");
+}
+
+void TestLocaleText::decodesInTheLocalesEncoding_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QByteArray>("fileName");
+
+    const QString name = QStringLiteral("扫描文件.pdf");
+    QTest::newRow("GB18030") << QByteArray("zh_CN.GB18030") << QByteArray("GB18030")
+                             << QByteArray(QStringEncoder("GB18030").encode(name));
+    QTest::newRow("C locale keeps UTF-8") << QByteArray("C") << QByteArray("ANSI_X3.4-1968")
+                                          << name.toUtf8();
+    QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8") << QByteArray("UTF-8") << name.toUtf8();
+}
+
+void TestLocaleText::decodesInTheLocalesEncoding()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QByteArray, codeset);
+    QFETCH(QByteArray, fileName);
+
+    QVERIFY(setlocale(LC_ALL, locale.constData()));
+    QCOMPARE(QByteArray(nl_langinfo(CODESET)), codeset);
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    writeFile(path, "{\"fileName\":\"" + fileName + "\",\"userName\":\"\\u5f20\"}\n");
+    MainWindow window(nullptr, path);
+    setlocale(LC_ALL, "C");
+
+    QCOMPARE(window.loadedRecords().size(), 1);
+    QCOMPARE(window.loadedRecords()[0].fileName, QStringLiteral("扫描文件.pdf"));
+    if (codeset != "GB18030") // a \u escape gives UTF-8 bytes, which only UTF-8 reads as such
+        QCOMPARE(window.loadedRecords()[0].userName, QStringLiteral("张"));
+}
+
+QTEST_MAIN(TestLocaleText)
+#include "tst_localetext.moc"
