@@ -12,6 +12,9 @@ int main(int argc, char *argv[])
     if (already_running(InstallSettings::pidFilePath()))
         return 0;
 
+    // An X11 program: under Wayland it runs through XWayland.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
 
     QFont font;

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libjsoncpp-dev fonts-droid-fallback
     locales
+    xvfb xauth x11-utils xdotool imagemagick
     libgl-dev
 )
 

@@ -1,0 +1,308 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+
+#include <signal.h>
+
+// The real program, as an operator meets it: a separate process in a real X
+// server, driven with real X input (xdotool) and photographed (ImageMagick).
+// The program under test is built on the scratch directory E2E_SCAN_DIR.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartLoginAndCommands();
+    void loginCancelled_data();
+    void loginCancelled();
+    void secondStartWhileOneRuns();
+
+private:
+    static QString scanFile(const QString &name) { return QStringLiteral(E2E_SCAN_DIR) + name; }
+    void start(QProcess &app);
+    void stop(QProcess &app);
+
+    QList<QProcess *> running;
+};
+
+static const QString loginTitle = QStringLiteral("登录");
+static const QString mainTitle = QStringLiteral("tavro扫描日志");
+
+// Runs xdotool and gives its output, trimmed.
+static QString xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The visible windows whose title is exactly title.
+static QStringList windows(const QString &title, bool visibleOnly = true)
+{
+    QStringList arguments{ "search" };
+    if (visibleOnly)
+        arguments << "--onlyvisible";
+    arguments << "--name" << QLatin1Char('^') + title + QLatin1Char('$');
+    return xdotool(arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+static QString waitForWindow(const QString &title, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        const QStringList found = windows(title);
+        if (!found.isEmpty())
+            return found.last();
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeoutMs);
+    return QString();
+}
+
+static bool waitUntilGone(const QString &title, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!windows(title).isEmpty()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+static void typeInto(const QString &window, const QString &keys)
+{
+    xdotool({ "windowfocus", "--sync", window });
+    xdotool({ "type", "--delay", "30", keys });
+}
+
+static void press(const QString &window, const QString &key)
+{
+    xdotool({ "windowfocus", "--sync", window });
+    xdotool({ "key", key });
+}
+
+static void click(const QString &window, int x, int y)
+{
+    xdotool({ "mousemove", "--window", window, QString::number(x), QString::number(y) });
+    xdotool({ "click", "1" });
+}
+
+static QSize windowSize(const QString &window)
+{
+    const QStringList lines = xdotool({ "getwindowgeometry", "--shell", window }).split(QLatin1Char('\n'));
+    QSize size;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            size.setWidth(line.mid(6).toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
+// Saves a picture of the window among the test's output and checks that it
+// shows something: a blank or single-coloured window has next to no colours.
+static void screenshot(const QString &window, const QString &name)
+{
+    const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
+    QFile::remove(path);
+    QCOMPARE(QProcess::execute(QStringLiteral("import"), { "-window", window, path }), 0);
+    const QImage image(path);
+    QVERIFY2(!image.isNull(), qPrintable(path));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    QVERIFY2(colours.size() > 16, qPrintable(QStringLiteral("%1 looks blank").arg(path)));
+}
+
+static const QByteArray createdCredential = "{\n"
+                                            "   \"password\" : \"ODA3Mw==\",\n"
+                                            "   \"userName\" : \"tekul\"\n"
+                                            "}\n"
+                                            "\n";
+
+void TestEndToEnd::initTestCase()
+{
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("no X server: run the tests with DISPLAY set (scripts/test.sh starts Xvfb)");
+    QVERIFY2(!xdotool({ "getdisplaygeometry" }).isEmpty(), "xdotool cannot reach the X server");
+}
+
+void TestEndToEnd::init()
+{
+    QDir(QStringLiteral(E2E_SCAN_DIR)).removeRecursively();
+    QVERIFY(QDir().mkpath(QStringLiteral(E2E_SCAN_DIR)));
+    QVERIFY(QFile::copy(QStringLiteral(SAMPLE_LOG), scanFile(QStringLiteral("scanAppLog.log"))));
+    QVERIFY(QFile::setPermissions(scanFile(QStringLiteral("scanAppLog.log")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+}
+
+void TestEndToEnd::cleanup()
+{
+    for (QProcess *app : running) {
+        app->kill();
+        app->waitForFinished(5000);
+        delete app;
+    }
+    running.clear();
+}
+
+void TestEndToEnd::start(QProcess &app)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program asks for xcb itself
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(E2E_PROGRAM));
+    QVERIFY(app.waitForStarted(5000));
+}
+
+void TestEndToEnd::stop(QProcess &app)
+{
+    QVERIFY2(app.waitForFinished(10000), "the program did not end");
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+}
+
+void TestEndToEnd::firstStartLoginAndCommands()
+{
+    QProcess app;
+    const QString debugOutput = QStringLiteral(SCREENSHOT_DIR "/debug-output.txt");
+    app.setStandardErrorFile(debugOutput);
+    start(app);
+    const QString login = waitForWindow(loginTitle);
+    QVERIFY2(!login.isEmpty(), "no login dialog");
+    QCOMPARE(readFile(scanFile(QStringLiteral("auth"))), createdCredential);
+    QCOMPARE(fileMode(scanFile(QStringLiteral("auth"))), 0600);
+    QCOMPARE(fileMode(scanFile(QStringLiteral("scanAppLog.log"))), 0777);
+    QCOMPARE(windowSize(login), QSize(373, 234));
+    screenshot(login, QStringLiteral("login.png"));
+
+    typeInto(login, QStringLiteral("tekul"));
+    press(login, QStringLiteral("Tab"));
+    typeInto(login, QStringLiteral("8074"));
+    press(login, QStringLiteral("Return"));
+    const QString refusal = waitForWindow(QStringLiteral("警告"));
+    QVERIFY2(!refusal.isEmpty(), "no refusal message");
+    press(refusal, QStringLiteral("Return"));
+    QVERIFY(waitUntilGone(QStringLiteral("警告")));
+    QVERIFY(windows(mainTitle, false).isEmpty());
+
+    // The refusal emptied both fields and put the focus in the user name.
+    typeInto(login, QStringLiteral("tekul"));
+    press(login, QStringLiteral("Tab"));
+    typeInto(login, QStringLiteral("8073"));
+    press(login, QStringLiteral("Return"));
+    const QString window = waitForWindow(mainTitle);
+    QVERIFY2(!window.isEmpty(), "no main window after the login");
+    QVERIFY(waitUntilGone(loginTitle));
+    QThread::msleep(300); // let the table draw
+    screenshot(window, QStringLiteral("main.png"));
+
+    const QByteArray echo = readFile(debugOutput);
+    QFile sample(QStringLiteral(SAMPLE_LOG));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    while (!sample.atEnd()) {
+        const QByteArray line = sample.readLine().trimmed();
+        QVERIFY2(echo.contains(line), line.constData());
+    }
+
+    // Widened, only the file-name column takes the extra width.
+    xdotool({ "windowsize", "--sync", window, "960", "420" });
+    QThread::msleep(300);
+    screenshot(window, QStringLiteral("main-wide.png"));
+
+    const QSize size = windowSize(window);
+    QCOMPARE(size, QSize(960, 420));
+    click(window, size.width() - 67, 36); // "clear list", top right
+    const QString tip = waitForWindow(QStringLiteral("提示"));
+    QVERIFY2(!tip.isEmpty(), "no confirmation of the clear");
+    QCOMPARE(QFileInfo(scanFile(QStringLiteral("scanAppLog.log"))).size(), qint64(0));
+    press(tip, QStringLiteral("Return"));
+    QVERIFY(waitUntilGone(QStringLiteral("提示")));
+
+    click(window, size.width() - 67, size.height() - 62); // "close", bottom right
+    stop(app);
+}
+
+void TestEndToEnd::loginCancelled_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void TestEndToEnd::loginCancelled()
+{
+    QFETCH(bool, escape);
+    QProcess app;
+    start(app);
+    const QString login = waitForWindow(loginTitle);
+    QVERIFY(!login.isEmpty());
+    if (escape)
+        press(login, QStringLiteral("Escape"));
+    else
+        click(login, 252, 194);
+    stop(app);
+    QVERIFY(windows(mainTitle, false).isEmpty());
+    // The log was read and opened up before the login all the same.
+    QCOMPARE(fileMode(scanFile(QStringLiteral("scanAppLog.log"))), 0777);
+    QVERIFY(app.readAllStandardError().contains("zhangsan"));
+}
+
+void TestEndToEnd::secondStartWhileOneRuns()
+{
+    const QString pidFile = scanFile(QStringLiteral("tavroLogDaemon.pid"));
+    auto *first = new QProcess;
+    running << first;
+    start(*first);
+    const QString login = waitForWindow(loginTitle);
+    QVERIFY(!login.isEmpty());
+    const QByteArray firstPid = QByteArray::number(first->processId()) + '\0';
+    QCOMPARE(readFile(pidFile), firstPid);
+
+    QProcess second;
+    start(second);
+    stop(second);
+    QCOMPARE(windows(loginTitle).size(), 1);
+    QCOMPARE(readFile(pidFile), firstPid);
+
+    press(login, QStringLiteral("Escape"));
+    stop(*first);
+
+    // After the first has ended, also by SIGKILL, a new start gets the lock.
+    auto *third = new QProcess;
+    running << third;
+    start(*third);
+    QVERIFY(!waitForWindow(loginTitle).isEmpty());
+    QCOMPARE(readFile(pidFile), QByteArray::number(third->processId()) + '\0');
+    ::kill(pid_t(third->processId()), SIGKILL);
+    QVERIFY(third->waitForFinished(5000));
+    QVERIFY(waitUntilGone(loginTitle));
+
+    QProcess fourth;
+    start(fourth);
+    const QString again = waitForWindow(loginTitle);
+    QVERIFY(!again.isEmpty());
+    QCOMPARE(readFile(pidFile), QByteArray::number(fourth.processId()) + '\0');
+    press(again, QStringLiteral("Escape"));
+    stop(fourth);
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
