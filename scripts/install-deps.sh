@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkgconf
+    cmake g++ make pkgconf dpkg-dev file
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libjsoncpp-dev fonts-droid-fallback
     locales
