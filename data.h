@@ -13,4 +13,7 @@ struct Data
     QString scanResult;
 };
 
+// Moved in memory as a block when the record list grows.
+Q_DECLARE_TYPEINFO(Data, Q_RELOCATABLE_TYPE);
+
 #endif // DATA_H

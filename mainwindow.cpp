@@ -4,9 +4,11 @@
 #include "localetext.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSignalBlocker>
 
 #include <json/json.h>
 
@@ -58,39 +60,106 @@ static void skipByteOrderMark(QFile &file)
         file.skip(3);
 }
 
-// A member that holds an array or an object has no text; it reads as empty.
-static QString memberText(const Json::Value &record, const char *key, LocaleText &localeText)
+// Reads the next line, with its line end, into buffer, which is kept from
+// line to line and grows to the longest line. Returns the line's length; the
+// byte after the line is a NUL.
+static qsizetype readLine(QIODevice &device, QByteArray &buffer)
 {
-    const Json::Value &member = record[key];
-    if (member.isArray() || member.isObject())
-        return QString();
-    const std::string text = member.asString();
-    // A value's text ends at its first NUL byte.
-    return localeText.decode(text.c_str(), qsizetype(strlen(text.c_str())));
+    qsizetype length = 0;
+    for (;;) {
+        if (buffer.size() - length < 2)
+            buffer.resize(qMax<qsizetype>(4096, buffer.size() * 2));
+        const qint64 read = device.readLine(buffer.data() + length, buffer.size() - length);
+        if (read <= 0)
+            break;
+        length += read;
+        if (buffer.at(length - 1) == '\n' || device.atEnd())
+            break;
+    }
+    buffer[length] = '\0';
+    return length;
 }
 
-// Parses one line into record. A line that is no JSON text, that nests too
-// deep for the reader (which then throws), or whose root is neither an object
-// nor null, does not parse.
-static bool parseRecord(const QByteArray &line, Data &record, LocaleText &localeText)
+// Parses the lines of the scan log into records.
+class RecordParser
 {
-    Json::Value root;
-    Json::Reader reader;
-    try {
-        if (!reader.parse(line.constData(), line.constData() + line.size(), root, true))
+public:
+    // Parses line into record. A line that is no JSON text, that nests too
+    // deep for the reader (which then throws), or whose root is neither an
+    // object nor null, does not parse.
+    bool parse(const char *line, qsizetype length, Data &record)
+    {
+        try {
+            if (!reader.parse(line, line + length, root, true))
+                return false;
+        } catch (const Json::Exception &) {
             return false;
-    } catch (const Json::Exception &) {
-        return false;
+        }
+        if (!root.isObject() && !root.isNull())
+            return false;
+        record.userName = memberText("userName", &userNames);
+        record.computerName = memberText("computerName", &computerNames);
+        record.fileName = memberText("fileName");
+        record.scanTime = memberText("scanTime");
+        record.scanResult = memberText("scanResult", &scanResults);
+        return true;
     }
-    if (!root.isObject() && !root.isNull())
-        return false;
-    record.userName = memberText(root, "userName", localeText);
-    record.computerName = memberText(root, "computerName", localeText);
-    record.fileName = memberText(root, "fileName", localeText);
-    record.scanTime = memberText(root, "scanTime", localeText);
-    record.scanResult = memberText(root, "scanResult", localeText);
-    return true;
-}
+
+private:
+    // Texts that recur from record to record (user names, computers,
+    // results), decoded once and shared by every record that has them.
+    class SharedTexts
+    {
+    public:
+        QString text(const char *bytes, qsizetype size, LocaleText &localeText)
+        {
+            const QByteArray key = QByteArray::fromRawData(bytes, size);
+            const auto known = texts.constFind(key);
+            if (known != texts.cend())
+                return *known;
+            QString decoded = localeText.decode(bytes, size);
+            // A column of unique values would only fill the table up.
+            if (texts.size() < 4096)
+                texts.insert(QByteArray(bytes, size), decoded);
+            return decoded;
+        }
+
+    private:
+        QHash<QByteArray, QString> texts;
+    };
+
+    // A member that holds an array or an object has no text; it reads as
+    // empty. A value's text ends at its first NUL byte.
+    QString memberText(const char *key, SharedTexts *shared = nullptr)
+    {
+        const Json::Value *member = root.find(key, key + strlen(key));
+        if (!member)
+            return QString();
+        const char *begin;
+        const char *end;
+        std::string converted;
+        if (!member->getString(&begin, &end)) {
+            if (member->isArray() || member->isObject())
+                return QString();
+            converted = member->asString();
+            begin = converted.data();
+            end = begin + converted.size();
+        }
+        if (const void *nul = memchr(begin, '\0', size_t(end - begin)))
+            end = static_cast<const char *>(nul);
+        if (shared)
+            return shared->text(begin, end - begin, localeText);
+        return localeText.decode(begin, end - begin);
+    }
+
+    // One reader and one value serve all lines: parse() replaces the value.
+    Json::Reader reader;
+    Json::Value root;
+    LocaleText localeText;
+    SharedTexts userNames;
+    SharedTexts computerNames;
+    SharedTexts scanResults;
+};
 
 void MainWindow::load(QString path)
 {
@@ -102,15 +171,19 @@ void MainWindow::load(QString path)
         qDebug() << "Can't open the file!" << Qt::endl;
         return;
     }
+    // Nothing is drawn until load returns: the rows of the previous load can
+    // go now, so that they and the new records are not held at once.
+    ui->showTable->clear();
     skipByteOrderMark(file);
 
-    LocaleText localeText;
+    RecordParser parser;
+    QByteArray line;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        qDebug() << line.constData();
+        const qsizetype length = readLine(file, line);
+        qDebug("%s", line.constData());
         Data record;
-        if (!parseRecord(line, record, localeText)) {
-            qDebug() << "parse fail";
+        if (!parser.parse(line.constData(), length, record)) {
+            qDebug("parse fail");
             break;
         }
         // Results that read as one of the known result texts share its text.
@@ -118,7 +191,7 @@ void MainWindow::load(QString path)
             record.scanResult = saveSuccessText;
         else if (record.scanResult == saveFailText)
             record.scanResult = saveFailText;
-        records.append(record);
+        records.append(std::move(record));
     }
     fillTable();
 }
@@ -128,15 +201,24 @@ void MainWindow::fillTable()
     QTableWidget *table = ui->showTable;
     table->clear();
     table->setHorizontalHeaderLabels(headerLabels);
-    table->setRowCount(int(records.size()));
-    for (int row = 0; row < records.size(); ++row) {
-        const Data &record = records.at(row);
-        table->setItem(row, 0, new QTableWidgetItem(record.userName));
-        table->setItem(row, 1, new QTableWidgetItem(record.computerName));
-        table->setItem(row, 2, new QTableWidgetItem(record.fileName));
-        table->setItem(row, 3, new QTableWidgetItem(record.scanTime));
-        table->setItem(row, 4, new QTableWidgetItem(record.scanResult));
+    const int rows = int(records.size());
+    table->setRowCount(rows);
+    if (rows == 0)
+        return;
+    QAbstractItemModel *model = table->model();
+    {
+        // The view learns of the new items in one go, not item by item.
+        const QSignalBlocker blocker(model);
+        for (int row = 0; row < rows; ++row) {
+            const Data &record = records.at(row);
+            table->setItem(row, 0, new QTableWidgetItem(record.userName));
+            table->setItem(row, 1, new QTableWidgetItem(record.computerName));
+            table->setItem(row, 2, new QTableWidgetItem(record.fileName));
+            table->setItem(row, 3, new QTableWidgetItem(record.scanTime));
+            table->setItem(row, 4, new QTableWidgetItem(record.scanResult));
+        }
     }
+    emit model->dataChanged(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1));
 }
 
 void MainWindow::on_btn_refreash_clicked()

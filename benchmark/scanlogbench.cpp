@@ -1,0 +1,192 @@
+// Prints how fast the scan log loads and how much memory its table takes:
+//   (a) the floor: each line read with QIODevice::readLine and parsed by
+//       Json::Reader (one reader for all lines), nothing else;
+//   (b) MainWindow::load on a hidden window, the debug echo going to a file;
+//   (c) a refresh (a second load) of the filled table;
+//   (d) peak resident memory after the largest load;
+//   (e) start-up of the real program to its login dialog, offscreen.
+// Usage: scanlogbench [--sizes 10000,100000,1000000] [--startup-runs 10]
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+static void generateLog(const QString &path, int lines)
+{
+    static const char *const users[] = { "zhangsan", "lisi", "wangwu", "operator", "zhao.liu", "chen_ming" };
+    static const char *const computers[] = { "FINANCE-PC01", "HR-LAPTOP", "RECEPTION", "PRINT-SERVER", "DESIGN-MAC07" };
+    static const char *const names[] = { "发票", "合同扫描件", "报销单", "scan", "invoice", "会议纪要", "passport-copy" };
+    static const char *const extensions[] = { "pdf", "jpg", "tif", "png" };
+    static const char *const results[] = { "save success", "save success", "save success", "save faile", "scan faile" };
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QRandomGenerator random(20261218);
+    QByteArray line;
+    for (int i = 0; i < lines; ++i) {
+        const int second = i * 7;
+        line = QStringLiteral(
+                   R"({"userName":"%1","computerName":"%2","fileName":"%3_%4.%5","scanTime":"2026-%6-%7 %8:%9:%10","scanResult":"%11"})"
+                   "\n")
+                   .arg(QLatin1String(users[random.bounded(6)]), QLatin1String(computers[random.bounded(5)]),
+                        QString::fromUtf8(names[random.bounded(7)]))
+                   .arg(i, 7, 10, QLatin1Char('0'))
+                   .arg(QLatin1String(extensions[random.bounded(4)]))
+                   .arg(1 + (second / 2592000) % 12, 2, 10, QLatin1Char('0'))
+                   .arg(1 + (second / 86400) % 28, 2, 10, QLatin1Char('0'))
+                   .arg((second / 3600) % 24, 2, 10, QLatin1Char('0'))
+                   .arg((second / 60) % 60, 2, 10, QLatin1Char('0'))
+                   .arg(second % 60, 2, 10, QLatin1Char('0'))
+                   .arg(QLatin1String(results[random.bounded(5)]))
+                   .toUtf8();
+        file.write(line);
+    }
+}
+
+static double parseOnlySeconds(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    QElapsedTimer clock;
+    clock.start();
+    int parsed = 0;
+    Json::Reader reader;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        Json::Value value;
+        parsed += reader.parse(line.constData(), line.constData() + line.size(), value, true);
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (parsed == 0)
+        qFatal("nothing parsed");
+    return seconds;
+}
+
+// Sends the debug output (standard error) to a file while it lives.
+class DebugOutputToFile
+{
+public:
+    explicit DebugOutputToFile(const QString &path)
+    {
+        fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+    }
+    ~DebugOutputToFile()
+    {
+        fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+
+private:
+    int saved;
+};
+
+static double loadSeconds(MainWindow &window, const QString &path, const QString &echoPath)
+{
+    DebugOutputToFile echo(echoPath);
+    QElapsedTimer clock;
+    clock.start();
+    window.load(path);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+static double peakResidentMiB()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+static double startupMilliseconds(const QString &program, int runs)
+{
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program);
+        if (!process.waitForReadyRead(10000))
+            qFatal("the program did not show its login dialog");
+        times << clock.nsecsElapsed() / 1e6;
+        process.waitForFinished(5000);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QList<int> sizes{ 10000, 100000, 1000000 };
+    int startupRuns = 10;
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--sizes")) {
+            sizes.clear();
+            for (const QString &size : arguments[i + 1].split(QLatin1Char(',')))
+                sizes << size.toInt();
+        } else if (arguments[i] == QLatin1String("--startup-runs")) {
+            startupRuns = arguments[i + 1].toInt();
+        }
+    }
+
+    QTemporaryDir dir;
+    const QString echoPath = dir.filePath(QStringLiteral("debug-echo.txt"));
+    printf("%10s %12s %10s %10s %8s %12s\n", "lines", "MiB", "(a) s", "(b) s", "(b)/(a)", "(c) refresh s");
+    for (int lines : sizes) {
+        const QString path = dir.filePath(QStringLiteral("scan-%1.log").arg(lines));
+        generateLog(path, lines);
+        // This kind of machine varies from run to run: the smaller sizes take
+        // the best of three runs of (a) and (b), taken in turn.
+        const int runs = lines < 1000000 ? 3 : 1;
+        double parse = 1e9;
+        double load = 1e9;
+        double refresh = 1e9;
+        for (int run = 0; run < runs; ++run) {
+            parse = std::min(parse, parseOnlySeconds(path));
+            MainWindow window(nullptr, dir.filePath(QStringLiteral("none.log")));
+            load = std::min(load, loadSeconds(window, path, echoPath));
+            if (window.loadedRecords().size() != lines)
+                qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()), lines);
+            refresh = std::min(refresh, loadSeconds(window, path, echoPath));
+        }
+        printf("%10d %12.1f %10.3f %10.3f %8.2f %12.3f\n", lines, QFileInfo(path).size() / 1048576.0,
+               parse, load, load / parse, refresh);
+        fflush(stdout);
+        if (lines == sizes.last())
+            printf("(d) peak resident memory after loading %d lines: %.0f MiB\n", lines, peakResidentMiB());
+        QFile::remove(path);
+    }
+
+    // The benchmark's build of the program keeps its files in its own scratch
+    // directory; the scan log there is empty.
+    QFile emptyLog(QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log"));
+    emptyLog.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    emptyLog.close();
+    printf("(e) start-up to the login dialog, empty scan log, median of %d: %.0f ms\n", startupRuns,
+           startupMilliseconds(QStringLiteral(BENCH_PROGRAM), startupRuns));
+    return 0;
+}
