@@ -1,6 +1,8 @@
 #include "logindialog.h"
 #include "ui_logindialog.h"
 
+#include "regularfile.h"
+
 #include <QDebug>
 #include <QMessageBox>
 #include <QTextStream>
@@ -47,7 +49,7 @@ static bool holdsCredential(const Json::Value &root)
 
 void LoginDialog::readCredential(QFile &file)
 {
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!isRegularFileOrMissing(file.fileName()) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open the file!" << Qt::endl;
         return;
     }
@@ -80,9 +82,10 @@ void LoginDialog::createCredential(QFile &file)
 {
     // The password is only Base64-encoded: no other user may read the file.
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    if (file.exists())
+    const bool regular = isRegularFileOrMissing(file.fileName());
+    if (regular && file.exists())
         file.setPermissions(ownerOnly); // where the mode is not ours to change, write all the same
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text, ownerOnly)) {
+    if (!regular || !file.open(QIODevice::WriteOnly | QIODevice::Text, ownerOnly)) {
         qDebug() << "Open failed." << Qt::endl;
         return;
     }

@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "localetext.h"
+#include "regularfile.h"
 
 #include <QDebug>
 #include <QHash>
@@ -167,7 +168,7 @@ void MainWindow::load(QString path)
     records.clear();
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!isRegularFileOrMissing(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open the file!" << Qt::endl;
         return;
     }
@@ -230,7 +231,8 @@ void MainWindow::on_btn_clear_clicked()
 {
     QFile file(scanLogPath);
     // Opening for writing alone truncates the log; nothing is written.
-    if (file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (file.exists()
+        && (!isRegularFileOrMissing(scanLogPath) || !file.open(QIODevice::WriteOnly | QIODevice::Text))) {
         QMessageBox::warning(this, tr("warrning"), tr("open file false"),
                              QMessageBox::Ok, QMessageBox::NoButton);
         return;

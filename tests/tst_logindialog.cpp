@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestLoginDialog : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ private slots:
     void firstStart();
     void unreadableFile();
     void uncreatableFile();
+    void fifoAtThePath();
     void replacedFileOfAnotherOwner();
 
     void form();
@@ -200,6 +203,16 @@ void TestLoginDialog::uncreatableFile()
     LoginDialog dialog(nullptr, path);
     QCOMPARE(capture.messages(), QStringList{ "Open failed. \n" });
     QVERIFY(!QFile::exists(path));
+}
+
+void TestLoginDialog::fifoAtThePath()
+{
+    // Writing a FIFO would wait for a reader for ever.
+    QVERIFY(mkfifo(QFile::encodeName(authPath()).constData(), 0644) == 0);
+    DebugCapture capture;
+    LoginDialog dialog(nullptr, authPath());
+    QCOMPARE(capture.messages(), QStringList{ "Open failed. \n" });
+    QCOMPARE(fileMode(authPath()), 0644);
 }
 
 void TestLoginDialog::replacedFileOfAnotherOwner()

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(QList<QStringList>)
 
 // Gives the column-title text of the window its own translation.
@@ -44,6 +46,8 @@ private slots:
     void load();
     void loadReplacesEarlierRows();
     void missingOrUnreadableLogKeepsTheTable();
+
+    void fifoAtTheLogPath();
 
     void form();
     void alwaysFiveColumns_data();
@@ -248,6 +252,21 @@ void TestMainWindow::missingOrUnreadableLogKeepsTheTable()
     QCOMPARE(capture.messages(), QStringList{ "Can't open the file! \n" });
     QVERIFY(window.loadedRecords().isEmpty());
     QCOMPARE(tableRows(window), shown);
+}
+
+void TestMainWindow::fifoAtTheLogPath()
+{
+    // Opening a FIFO would wait for a writer (or, for clearing, a reader)
+    // for ever; it is refused like any log that cannot be opened.
+    QVERIFY(mkfifo(QFile::encodeName(logPath()).constData(), 0644) == 0);
+    DebugCapture capture;
+    MainWindow window(nullptr, logPath());
+    QCOMPARE(capture.messages(), QStringList{ "Can't open the file! \n" });
+
+    MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("open file false"));
 }
 
 void TestMainWindow::form()
