@@ -9,6 +9,7 @@ packages=(
     libjsoncpp-dev fonts-droid-fallback
     locales
     xvfb xauth x11-utils xdotool imagemagick
+    clang libclang-rt-14-dev
     libgl-dev
 )
 
