@@ -172,8 +172,8 @@ void MainWindow::load(QString path)
         qDebug() << "Can't open the file!" << Qt::endl;
         return;
     }
-    // Nothing is drawn until load returns: the rows of the previous load can
-    // go now, so that they and the new records are not held at once.
+    // Nothing is drawn until load returns: the rows and header of the previous
+    // load can go now, so that they and the new records are not held at once.
     ui->showTable->clear();
     skipByteOrderMark(file);
 
@@ -200,7 +200,6 @@ void MainWindow::load(QString path)
 void MainWindow::fillTable()
 {
     QTableWidget *table = ui->showTable;
-    table->clear();
     table->setHorizontalHeaderLabels(headerLabels);
     const int rows = int(records.size());
     table->setRowCount(rows);

@@ -35,10 +35,13 @@ private slots:
     void on_btn_close_clicked();
 
 private:
+    // Puts the records into the emptied table, one row each.
     void fillTable();
 
     QList<Data> records;
     QStringList headerLabels;
+    // The known result texts, translated once. The result column shows the
+    // log's own text; records whose result is one of the first two share it.
     QString saveSuccessText;
     QString saveFailText;
     QString scanFailText;

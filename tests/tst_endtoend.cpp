@@ -19,6 +19,7 @@ class TestEndToEnd : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -33,6 +34,7 @@ private:
     void stop(QProcess &app);
 
     QList<QProcess *> running;
+    QProcess serverKeeper;
 };
 
 static const QString loginTitle = QStringLiteral("登录");
@@ -142,6 +144,18 @@ void TestEndToEnd::initTestCase()
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("no X server: run the tests with DISPLAY set (scripts/test.sh starts Xvfb)");
     QVERIFY2(!xdotool({ "getdisplaygeometry" }).isEmpty(), "xdotool cannot reach the X server");
+    // An X server started without -noreset resets when its last client
+    // leaves, and refuses connections meanwhile: between two starts of the
+    // program, say. One client that waits for a window that never comes
+    // keeps it up.
+    serverKeeper.start(QStringLiteral("xdotool"), { "search", "--sync", "--name", "^never shown$" });
+    QVERIFY(serverKeeper.waitForStarted(5000));
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    serverKeeper.kill();
+    serverKeeper.waitForFinished(5000);
 }
 
 void TestEndToEnd::init()
@@ -168,6 +182,12 @@ void TestEndToEnd::start(QProcess &app)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program asks for xcb itself
     app.setProcessEnvironment(environment);
+    // Its debug output is kept among the test's output, one file a start.
+    static int starts = 0;
+    const QString debugOutput = QStringLiteral(SCREENSHOT_DIR "/debug-output-%1.txt").arg(++starts);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.setStandardOutputFile(debugOutput);
+    app.setProperty("debugOutput", debugOutput);
     app.start(QStringLiteral(E2E_PROGRAM));
     QVERIFY(app.waitForStarted(5000));
 }
@@ -182,8 +202,6 @@ void TestEndToEnd::stop(QProcess &app)
 void TestEndToEnd::firstStartLoginAndCommands()
 {
     QProcess app;
-    const QString debugOutput = QStringLiteral(SCREENSHOT_DIR "/debug-output.txt");
-    app.setStandardErrorFile(debugOutput);
     start(app);
     const QString login = waitForWindow(loginTitle);
     QVERIFY2(!login.isEmpty(), "no login dialog");
@@ -214,7 +232,7 @@ void TestEndToEnd::firstStartLoginAndCommands()
     QThread::msleep(300); // let the table draw
     screenshot(window, QStringLiteral("main.png"));
 
-    const QByteArray echo = readFile(debugOutput);
+    const QByteArray echo = readFile(app.property("debugOutput").toString());
     QFile sample(QStringLiteral(SAMPLE_LOG));
     QVERIFY(sample.open(QIODevice::ReadOnly));
     while (!sample.atEnd()) {
@@ -253,7 +271,7 @@ void TestEndToEnd::loginCancelled()
     QProcess app;
     start(app);
     const QString login = waitForWindow(loginTitle);
-    QVERIFY(!login.isEmpty());
+    QVERIFY2(!login.isEmpty(), readFile(app.property("debugOutput").toString()).constData());
     if (escape)
         press(login, QStringLiteral("Escape"));
     else
@@ -262,7 +280,7 @@ void TestEndToEnd::loginCancelled()
     QVERIFY(windows(mainTitle, false).isEmpty());
     // The log was read and opened up before the login all the same.
     QCOMPARE(fileMode(scanFile(QStringLiteral("scanAppLog.log"))), 0777);
-    QVERIFY(app.readAllStandardError().contains("zhangsan"));
+    QVERIFY(readFile(app.property("debugOutput").toString()).contains("zhangsan"));
 }
 
 void TestEndToEnd::secondStartWhileOneRuns()
@@ -272,7 +290,7 @@ void TestEndToEnd::secondStartWhileOneRuns()
     running << first;
     start(*first);
     const QString login = waitForWindow(loginTitle);
-    QVERIFY(!login.isEmpty());
+    QVERIFY2(!login.isEmpty(), readFile(first->property("debugOutput").toString()).constData());
     const QByteArray firstPid = QByteArray::number(first->processId()) + '\0';
     QCOMPARE(readFile(pidFile), firstPid);
 
