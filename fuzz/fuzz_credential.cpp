@@ -1,10 +1,9 @@
 // libFuzzer target: credential file bytes -> stored credential. Whatever the
 // file holds, reading it must not crash or hang, and a file of two bytes or
 // more is never rewritten.
+#include "fuzzsupport.h"
 #include "logindialog.h"
 
-#include <QApplication>
-#include <QDir>
 
 #include <stdint.h>
 #include <stdlib.h>
@@ -12,32 +11,9 @@
 static LoginDialog *dialog;
 static QString credentialPath;
 
-static QString scratchDir;
-
-static void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-}
-
-static void removeScratchDir()
-{
-    QDir(scratchDir).removeRecursively();
-}
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qtArgc = 1;
-    static char *qtArgv[] = { (*argv)[0], nullptr };
-    (void)argc;
-    new QApplication(qtArgc, qtArgv);
-    qInstallMessageHandler(quiet);
-
-    QByteArray dir = QDir::tempPath().toLocal8Bit() + "/fuzz-credential-XXXXXX";
-    if (!mkdtemp(dir.data()))
-        abort();
-    scratchDir = QString::fromLocal8Bit(dir);
-    atexit(removeScratchDir);
-    credentialPath = QString::fromLocal8Bit(dir) + QStringLiteral("/auth");
+    credentialPath = startFuzzing((*argv)[0], "auth");
     dialog = new LoginDialog(nullptr, credentialPath);
     return 0;
 }

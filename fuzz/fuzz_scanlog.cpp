@@ -1,46 +1,21 @@
 // libFuzzer target: scan log bytes -> records and table. Whatever the file
 // holds, loading must not crash, hang or leave the records and the table
 // disagreeing.
+#include "fuzzsupport.h"
 #include "mainwindow.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QTableWidget>
 
 #include <stdint.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 static MainWindow *window;
 static QTableWidget *table;
 static QString logPath;
 
-static QString scratchDir;
-
-static void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-}
-
-static void removeScratchDir()
-{
-    QDir(scratchDir).removeRecursively();
-}
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qtArgc = 1;
-    static char *qtArgv[] = { (*argv)[0], nullptr };
-    (void)argc;
-    new QApplication(qtArgc, qtArgv);
-    qInstallMessageHandler(quiet);
-
-    QByteArray dir = QDir::tempPath().toLocal8Bit() + "/fuzz-scanlog-XXXXXX";
-    if (!mkdtemp(dir.data()))
-        abort();
-    scratchDir = QString::fromLocal8Bit(dir);
-    atexit(removeScratchDir);
-    logPath = QString::fromLocal8Bit(dir) + QStringLiteral("/scanAppLog.log");
+    logPath = startFuzzing((*argv)[0], "scanAppLog.log");
     window = new MainWindow(nullptr, logPath);
     table = window->findChild<QTableWidget *>(QStringLiteral("showTable"));
     return 0;

@@ -83,7 +83,7 @@ int fileMode(const QString &path)
     return int(info.st_mode & 07777);
 }
 
-bool runUnprivileged(const std::function<bool()> &action)
+int exitStatusUnprivileged(const std::function<int()> &action)
 {
     fflush(stdout);
     fflush(stderr);
@@ -92,16 +92,21 @@ bool runUnprivileged(const std::function<bool()> &action)
         const uid_t nobody = 65534;
         if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0
                                || setresuid(nobody, nobody, nobody) != 0))
-            _exit(2);
-        const bool ok = action();
+            _exit(125);
+        const int status = action();
         fflush(stdout);
         fflush(stderr);
-        _exit(ok ? 0 : 1);
+        _exit(status);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool runUnprivileged(const std::function<bool()> &action)
+{
+    return exitStatusUnprivileged([&] { return action() ? 0 : 1; }) == 0;
 }
 
 SharedTempDir::SharedTempDir()

@@ -62,6 +62,9 @@ int fileMode(const QString &path);
 // that the file permissions of the case apply even when the tests run as
 // root. Returns the child's result: true when action returned true.
 bool runUnprivileged(const std::function<bool()> &action);
+// The same, giving the child's exit status: what action returns (-1 when the
+// child did not end normally).
+int exitStatusUnprivileged(const std::function<int()> &action);
 
 // A fresh temporary folder that any user may enter, for the files of a case
 // that an unprivileged child must reach. Removed with the object.

@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // The lock is taken by separate processes, each running the start of the
@@ -145,22 +144,11 @@ static int runProgramUnprivileged(const QString &program, const QString &argumen
 {
     const QByteArray programBytes = QFile::encodeName(program);
     const QByteArray argumentBytes = QFile::encodeName(argument);
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const uid_t nobody = 65534;
-        if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0
-                               || setresuid(nobody, nobody, nobody) != 0))
-            _exit(2);
+    return exitStatusUnprivileged([&] {
         execl(programBytes.constData(), programBytes.constData(), argumentBytes.constData(),
               static_cast<char *>(nullptr));
-        _exit(3);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+        return 126;
+    });
 }
 
 void TestSingleInstance::unwritablePidFile()
