@@ -114,7 +114,7 @@ SharedTempDir::SharedTempDir()
     QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/tavro-test-XXXXXX";
     if (mkdtemp(pattern.data())) {
         dirPath = QString::fromLocal8Bit(pattern);
-        chmod(pattern.constData(), 0777);
+        chmod(pattern.constData(), 0755);
     }
 }
 
