@@ -74,7 +74,6 @@ public:
     SharedTempDir();
     ~SharedTempDir();
 
-    QString path() const { return dirPath; }
     QString filePath(const QString &name) const { return dirPath + QLatin1Char('/') + name; }
 
 private:

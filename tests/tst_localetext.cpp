@@ -8,7 +8,6 @@
 
 #include <clocale>
 #include <langinfo.h>
-#include <stdlib.h>
 
 // The scan log's text is decoded in the locale's encoding.
 class TestLocaleText : public QObject
