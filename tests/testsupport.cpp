@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,6 +38,22 @@ DebugCapture::~DebugCapture()
 QStringList DebugCapture::messages() const
 {
     return *capturedMessages;
+}
+
+StandardErrorToFile::StandardErrorToFile(const QString &path)
+{
+    fflush(stderr);
+    saved = dup(STDERR_FILENO);
+    const int file = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, STDERR_FILENO);
+    close(file);
+}
+
+StandardErrorToFile::~StandardErrorToFile()
+{
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
 }
 
 MessageBoxCloser::MessageBoxCloser(QObject *parent)

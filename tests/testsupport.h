@@ -23,6 +23,30 @@ private:
     QtMessageHandler previous;
 };
 
+// Puts Qt's default message handler in place of the test runner's while it
+// lives, so that messages reach standard error as in the program.
+class DefaultMessageHandler
+{
+public:
+    DefaultMessageHandler() : previous(qInstallMessageHandler(nullptr)) {}
+    ~DefaultMessageHandler() { qInstallMessageHandler(previous); }
+
+private:
+    QtMessageHandler previous;
+};
+
+// Sends standard error, where Qt's default message handler writes, to the
+// file at path while it lives.
+class StandardErrorToFile
+{
+public:
+    explicit StandardErrorToFile(const QString &path);
+    ~StandardErrorToFile();
+
+private:
+    int saved;
+};
+
 // Answers every modal message box as soon as it is shown, by clicking its
 // first button, and keeps what it saw.
 class MessageBoxCloser : public QObject

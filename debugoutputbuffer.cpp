@@ -1,0 +1,81 @@
+#include "debugoutputbuffer.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+#include <stdio.h>
+
+namespace {
+
+const qsizetype blockSize = 64 * 1024;
+
+QMutex pendingMutex;
+QByteArray pending;
+bool gathering = false;
+QtMessageHandler defaultHandler = nullptr;
+
+void writePending()
+{
+    if (pending.isEmpty())
+        return;
+    fwrite(pending.constData(), 1, size_t(pending.size()), stderr);
+    fflush(stderr);
+    pending.truncate(0);
+}
+
+// Qt as this platform builds it has no system log sink: its default handler
+// formats each message with the message pattern and writes it, in the
+// locale's encoding and with a line end, to standard error. This does the
+// same, into the pending block.
+void bufferMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    QMutexLocker locker(&pendingMutex);
+    if (!gathering || type != QtDebugMsg) {
+        writePending();
+        locker.unlock();
+        defaultHandler(type, context, message);
+        return;
+    }
+    const QString formatted = qFormatLogMessage(type, context, message);
+    // A pattern that leaves nothing prints nothing, as in Qt's own handler.
+    if (formatted.isNull())
+        return;
+    pending += formatted.toLocal8Bit();
+    pending += '\n';
+    if (pending.size() >= blockSize)
+        writePending();
+}
+
+} // namespace
+
+DebugOutputBuffer::DebugOutputBuffer()
+{
+    // Installing a handler answers with the one it replaces, and with Qt's
+    // default handler itself when none was installed: this finds both.
+    const QtMessageHandler current = qInstallMessageHandler(nullptr);
+    const QtMessageHandler qtDefault = qInstallMessageHandler(current);
+    if (current != qtDefault)
+        return;
+    {
+        QMutexLocker locker(&pendingMutex);
+        defaultHandler = qtDefault;
+        pending.reserve(blockSize + 4096);
+        gathering = true;
+    }
+    replaced = qInstallMessageHandler(bufferMessage);
+}
+
+DebugOutputBuffer::~DebugOutputBuffer()
+{
+    if (!replaced)
+        return;
+    {
+        // A message that arrives from here on goes straight out.
+        QMutexLocker locker(&pendingMutex);
+        writePending();
+        pending.squeeze();
+        gathering = false;
+    }
+    qInstallMessageHandler(replaced);
+}
