@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "debugoutputbuffer.h"
 #include "localetext.h"
 #include "regularfile.h"
 
@@ -98,11 +99,23 @@ public:
         }
         if (!root.isObject() && !root.isNull())
             return false;
-        record.userName = memberText("userName", &userNames);
-        record.computerName = memberText("computerName", &computerNames);
-        record.fileName = memberText("fileName");
-        record.scanTime = memberText("scanTime");
-        record.scanResult = memberText("scanResult", &scanResults);
+        // One pass over the members costs less than five look-ups; a null
+        // root has none, and its record stays empty.
+        for (auto member = root.begin(); member != root.end(); ++member) {
+            const char *nameEnd;
+            const char *nameBegin = member.memberName(&nameEnd);
+            const QByteArrayView name(nameBegin, nameEnd - nameBegin);
+            if (name == "userName")
+                record.userName = memberText(*member, &userNames);
+            else if (name == "computerName")
+                record.computerName = memberText(*member, &computerNames);
+            else if (name == "fileName")
+                record.fileName = memberText(*member);
+            else if (name == "scanTime")
+                record.scanTime = memberText(*member);
+            else if (name == "scanResult")
+                record.scanResult = memberText(*member, &scanResults);
+        }
         return true;
     }
 
@@ -131,18 +144,15 @@ private:
 
     // A member that holds an array or an object has no text; it reads as
     // empty. A value's text ends at its first NUL byte.
-    QString memberText(const char *key, SharedTexts *shared = nullptr)
+    QString memberText(const Json::Value &member, SharedTexts *shared = nullptr)
     {
-        const Json::Value *member = root.find(key, key + strlen(key));
-        if (!member)
-            return QString();
         const char *begin;
         const char *end;
         std::string converted;
-        if (!member->getString(&begin, &end)) {
-            if (member->isArray() || member->isObject())
+        if (!member.getString(&begin, &end)) {
+            if (member.isArray() || member.isObject())
                 return QString();
-            converted = member->asString();
+            converted = member.asString();
             begin = converted.data();
             end = begin + converted.size();
         }
@@ -179,23 +189,51 @@ void MainWindow::load(QString path)
 
     RecordParser parser;
     QByteArray line;
-    while (!file.atEnd()) {
-        const qsizetype length = readLine(file, line);
-        qDebug("%s", line.constData());
-        Data record;
-        if (!parser.parse(line.constData(), length, record)) {
-            qDebug("parse fail");
-            break;
+    {
+        // Every line is echoed; written one by one, the echo would cost
+        // about as much as reading the log.
+        const DebugOutputBuffer echo;
+        while (!file.atEnd()) {
+            const qsizetype length = readLine(file, line);
+            qDebug("%s", line.constData());
+            Data record;
+            if (!parser.parse(line.constData(), length, record)) {
+                qDebug("parse fail");
+                break;
+            }
+            // Results that read as one of the known result texts share its text.
+            if (record.scanResult == saveSuccessText)
+                record.scanResult = saveSuccessText;
+            else if (record.scanResult == saveFailText)
+                record.scanResult = saveFailText;
+            records.append(std::move(record));
         }
-        // Results that read as one of the known result texts share its text.
-        if (record.scanResult == saveSuccessText)
-            record.scanResult = saveSuccessText;
-        else if (record.scanResult == saveFailText)
-            record.scanResult = saveFailText;
-        records.append(std::move(record));
     }
     fillTable();
 }
+
+// Makes the items of a column whose texts recur from row to row (users,
+// computers, results). Each item is a copy of one item made for its text: the
+// copies share that item's data until one of them is changed, which saves an
+// allocation and a conversion per cell.
+class RecurringItems
+{
+public:
+    QTableWidgetItem *newItem(const QString &text)
+    {
+        auto known = items.constFind(text);
+        if (known == items.cend()) {
+            // A column of unique texts would only fill the templates up.
+            if (items.size() >= 4096)
+                return new QTableWidgetItem(text);
+            known = items.emplace(text, text);
+        }
+        return new QTableWidgetItem(*known);
+    }
+
+private:
+    QHash<QString, QTableWidgetItem> items;
+};
 
 void MainWindow::fillTable()
 {
@@ -209,13 +247,16 @@ void MainWindow::fillTable()
     {
         // The view learns of the new items in one go, not item by item.
         const QSignalBlocker blocker(model);
+        RecurringItems userNames;
+        RecurringItems computerNames;
+        RecurringItems scanResults;
         for (int row = 0; row < rows; ++row) {
             const Data &record = records.at(row);
-            table->setItem(row, 0, new QTableWidgetItem(record.userName));
-            table->setItem(row, 1, new QTableWidgetItem(record.computerName));
+            table->setItem(row, 0, userNames.newItem(record.userName));
+            table->setItem(row, 1, computerNames.newItem(record.computerName));
             table->setItem(row, 2, new QTableWidgetItem(record.fileName));
             table->setItem(row, 3, new QTableWidgetItem(record.scanTime));
-            table->setItem(row, 4, new QTableWidgetItem(record.scanResult));
+            table->setItem(row, 4, scanResults.newItem(record.scanResult));
         }
     }
     emit model->dataChanged(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1));

@@ -45,6 +45,8 @@ private slots:
     void load_data();
     void load();
     void loadReplacesEarlierRows();
+    void echoOnStandardError();
+    void itemsOfRecurringTextsStandAlone();
     void missingOrUnreadableLogKeepsTheTable();
 
     void fifoAtTheLogPath();
@@ -227,6 +229,59 @@ void TestMainWindow::loadReplacesEarlierRows()
     window.load(logPath());
     QCOMPARE(tableRows(window), QList<QStringList>{ QStringList({ "c", "", "", "", "" }) });
     QCOMPARE(headerTexts(window).size(), 5);
+}
+
+void TestMainWindow::echoOnStandardError()
+{
+    // Enough lines for the echo to take several blocks.
+    QByteArray log;
+    for (int i = 0; i < 3000; ++i)
+        log += R"({"userName":"张三","fileName":"扫描)" + QByteArray::number(i) + R"(.pdf"})" "\n";
+    log += "{\"userName\":\n{}\n";
+    writeFile(logPath(), log);
+    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    {
+        const DefaultMessageHandler handler;
+        const StandardErrorToFile output(outputPath);
+        MainWindow window(nullptr, logPath());
+        QCOMPARE(window.loadedRecords().size(), 3000);
+    }
+    // Each line keeps its own line end, and the message gets one more.
+    QByteArray expected = log.left(log.lastIndexOf("{}"));
+    expected.replace("\n", "\n\n");
+    expected += "parse fail\n";
+    QCOMPARE(readFile(outputPath), expected);
+}
+
+void TestMainWindow::itemsOfRecurringTextsStandAlone()
+{
+    // More distinct user names than are kept as templates.
+    QByteArray log;
+    for (int i = 0; i < 5000; ++i)
+        log += R"({"userName":"user)" + QByteArray::number(i) + R"(","computerName":"PC-1","scanResult":"save success"})" "\n";
+    writeFile(logPath(), log);
+    MainWindow window(nullptr, logPath());
+    QTableWidget *table = tableOf(window);
+    QCOMPARE(table->rowCount(), 5000);
+    const QTableWidgetItem plain(QStringLiteral("PC-1"));
+    for (int row : { 0, 1, 4095, 4096, 4999 }) {
+        QCOMPARE(table->item(row, 0)->text(), QStringLiteral("user%1").arg(row));
+        for (int column : { 0, 1, 4 }) {
+            const QTableWidgetItem *item = table->item(row, column);
+            QCOMPARE(item->type(), int(QTableWidgetItem::Type));
+            QCOMPARE(item->flags(), plain.flags());
+            QVERIFY(!item->data(Qt::ToolTipRole).isValid());
+            QCOMPARE(item->tableWidget(), table);
+        }
+    }
+    QVERIFY(table->item(0, 1) != table->item(1, 1));
+    table->item(0, 1)->setText(QStringLiteral("changed"));
+    table->item(1, 4)->setData(Qt::ToolTipRole, QStringLiteral("tip"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("changed"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("PC-1"));
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("PC-1"));
+    QVERIFY(!table->item(0, 4)->data(Qt::ToolTipRole).isValid());
+    QCOMPARE(table->item(1, 4)->data(Qt::ToolTipRole).toString(), QStringLiteral("tip"));
 }
 
 void TestMainWindow::missingOrUnreadableLogKeepsTheTable()
