@@ -20,8 +20,10 @@ LocaleText::LocaleText()
 
 QString LocaleText::decode(const char *bytes, qsizetype size)
 {
+    // Qt's local 8-bit encoding on Unix is UTF-8: fromUtf8 decodes the same
+    // bytes to the same text, without setting up a decoder for each value.
     if (!decoder.isValid())
-        return QString::fromLocal8Bit(bytes, size);
+        return QString::fromUtf8(bytes, size);
     QString text = decoder.decode(QByteArrayView(bytes, size));
     // Each value stands alone: a truncated sequence must not run into the next.
     decoder.resetState();

@@ -1,3 +1,4 @@
+#include "localetext.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
@@ -19,6 +20,8 @@ private slots:
     void cleanupTestCase();
     void decodesInTheLocalesEncoding_data();
     void decodesInTheLocalesEncoding();
+    void utf8LocaleReadsAsQtsLocal8Bit_data();
+    void utf8LocaleReadsAsQtsLocal8Bit();
 
 private:
     QTemporaryDir dir;
@@ -72,6 +75,32 @@ void TestLocaleText::decodesInTheLocalesEncoding()
     QCOMPARE(window.loadedRecords()[0].fileName, QStringLiteral("扫描文件.pdf"));
     if (codeset != "GB18030") // a \u escape gives UTF-8 bytes, which only UTF-8 reads as such
         QCOMPARE(window.loadedRecords()[0].userName, QStringLiteral("张"));
+}
+
+void TestLocaleText::utf8LocaleReadsAsQtsLocal8Bit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("Chinese") << QByteArray("合同扫描件_0000123.pdf");
+    QTest::newRow("leading byte-order mark") << QByteArray("\xEF\xBB\xBF" "abc");
+    QTest::newRow("inner byte-order mark") << QByteArray("ab\xEF\xBB\xBF" "c");
+    QTest::newRow("cut short") << QByteArray("a\xE5\xBC");
+    QTest::newRow("stray continuation byte") << QByteArray("合同\x80z");
+    QTest::newRow("overlong NUL") << QByteArray("\xC0\x80");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80x");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+    QTest::newRow("Latin-1 bytes") << QByteArray("caf\xE9");
+}
+
+// Under a UTF-8 locale values are decoded the way Qt reads local 8-bit text.
+void TestLocaleText::utf8LocaleReadsAsQtsLocal8Bit()
+{
+    QFETCH(QByteArray, bytes);
+
+    QVERIFY(setlocale(LC_ALL, "C.UTF-8"));
+    LocaleText localeText;
+    setlocale(LC_ALL, "C");
+    QCOMPARE(localeText.decode(bytes.constData(), bytes.size()), QString::fromLocal8Bit(bytes));
 }
 
 QTEST_MAIN(TestLocaleText)
