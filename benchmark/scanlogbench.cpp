@@ -4,8 +4,9 @@
 //   (b) MainWindow::load on a hidden window, the debug echo going to a file;
 //   (c) a refresh (a second load) of the filled table;
 //   (d) peak resident memory after the largest load;
-//   (e) start-up of the real program to its login dialog, offscreen.
-// Usage: scanlogbench [--sizes 10000,100000,1000000] [--startup-runs 10]
+//   (e) start-up of the real program to its login dialog, offscreen;
+// and the page faults of the last (b).
+// Usage: scanlogbench [--sizes 10000,100000,1000000] [--runs 3] [--startup-runs 10]
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -107,6 +108,15 @@ static double loadSeconds(MainWindow &window, const QString &path, const QString
     return clock.nsecsElapsed() / 1e9;
 }
 
+// Page faults so far: each page of fresh memory costs one, and on a virtual
+// machine a fault can cost microseconds.
+static long minorPageFaults()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 static double peakResidentMiB()
 {
     rusage usage;
@@ -141,6 +151,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QList<int> sizes{ 10000, 100000, 1000000 };
+    int runs = 3;
     int startupRuns = 10;
     const QStringList arguments = app.arguments();
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
@@ -148,6 +159,8 @@ int main(int argc, char *argv[])
             sizes.clear();
             for (const QString &size : arguments[i + 1].split(QLatin1Char(',')))
                 sizes << size.toInt();
+        } else if (arguments[i] == QLatin1String("--runs")) {
+            runs = arguments[i + 1].toInt();
         } else if (arguments[i] == QLatin1String("--startup-runs")) {
             startupRuns = arguments[i + 1].toInt();
         }
@@ -155,26 +168,29 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString echoPath = dir.filePath(QStringLiteral("debug-echo.txt"));
-    printf("%10s %12s %10s %10s %8s %12s\n", "lines", "MiB", "(a) s", "(b) s", "(b)/(a)", "(c) refresh s");
+    printf("%10s %12s %10s %10s %8s %12s %12s\n", "lines", "MiB", "(a) s", "(b) s", "(b)/(a)", "(c) refresh s",
+           "(b) faults");
     for (int lines : sizes) {
         const QString path = dir.filePath(QStringLiteral("scan-%1.log").arg(lines));
         generateLog(path, lines);
-        // This kind of machine varies from run to run: the smaller sizes take
-        // the best of three runs of (a) and (b), taken in turn.
-        const int runs = lines < 1000000 ? 3 : 1;
+        // A shared machine varies from run to run: each figure is the best of
+        // the runs, (a), (b) and (c) taken in turn.
         double parse = 1e9;
         double load = 1e9;
         double refresh = 1e9;
+        long loadFaults = 0;
         for (int run = 0; run < runs; ++run) {
             parse = std::min(parse, parseOnlySeconds(path));
             MainWindow window(nullptr, dir.filePath(QStringLiteral("none.log")));
+            const long faultsBefore = minorPageFaults();
             load = std::min(load, loadSeconds(window, path, echoPath));
+            loadFaults = minorPageFaults() - faultsBefore;
             if (window.loadedRecords().size() != lines)
                 qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()), lines);
             refresh = std::min(refresh, loadSeconds(window, path, echoPath));
         }
-        printf("%10d %12.1f %10.3f %10.3f %8.2f %12.3f\n", lines, QFileInfo(path).size() / 1048576.0,
-               parse, load, load / parse, refresh);
+        printf("%10d %12.1f %10.3f %10.3f %8.2f %12.3f %12ld\n", lines, QFileInfo(path).size() / 1048576.0,
+               parse, load, load / parse, refresh, loadFaults);
         fflush(stdout);
         if (lines == sizes.last())
             printf("(d) peak resident memory after loading %d lines: %.0f MiB\n", lines, peakResidentMiB());
