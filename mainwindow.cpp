@@ -176,7 +176,7 @@ void MainWindow::load(QString path)
 {
     QFile file(path);
     records.clear();
-    if (!file.exists())
+    if (!QFile::exists(path)) // unlike the member, false for a link to nothing
         return;
     if (!isRegularFileOrMissing(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open the file!" << Qt::endl;
@@ -270,9 +270,11 @@ void MainWindow::on_btn_refreash_clicked()
 void MainWindow::on_btn_clear_clicked()
 {
     QFile file(scanLogPath);
-    // Opening for writing alone truncates the log; nothing is written.
-    if (file.exists()
-        && (!isRegularFileOrMissing(scanLogPath) || !file.open(QIODevice::WriteOnly | QIODevice::Text))) {
+    // Opening for writing alone truncates the log; nothing is written. The
+    // log is never created, not even where it vanishes after the check.
+    if (QFile::exists(scanLogPath)
+        && (!isRegularFileOrMissing(scanLogPath)
+            || !file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::ExistingOnly))) {
         QMessageBox::warning(this, tr("warrning"), tr("open file false"),
                              QMessageBox::Ok, QMessageBox::NoButton);
         return;

@@ -57,6 +57,7 @@ private slots:
     void constructionOpensUpTheLog();
 
     void clearEmptiesTheLog();
+    void clearWithoutLog_data();
     void clearWithoutLog();
     void clearRefusedLeavesEverything();
     void clearRefusedForUnwritableLog();
@@ -456,14 +457,34 @@ void TestMainWindow::clearEmptiesTheLog()
     QCOMPARE(QFileInfo(logPath()).size(), qint64(0));
 }
 
+void TestMainWindow::clearWithoutLog_data()
+{
+    QTest::addColumn<bool>("danglingLink");
+
+    QTest::newRow("no file") << false;
+    // A link to a missing file is a missing log too; clearing must not
+    // create the file it points to.
+    QTest::newRow("dangling link") << true;
+}
+
 void TestMainWindow::clearWithoutLog()
 {
+    QFETCH(bool, danglingLink);
+    const QString target = dir->filePath(QStringLiteral("gone.log"));
+    if (danglingLink)
+        QVERIFY(QFile::link(target, logPath()));
+
+    DebugCapture capture;
     MainWindow window(nullptr, logPath());
     MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
     QCOMPARE(closer.boxes.size(), 1);
     QCOMPARE(closer.boxes[0].text, QStringLiteral("clean up"));
+    QCOMPARE(capture.messages(), noMessages);
     QVERIFY(!QFile::exists(logPath()));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QFileInfo(logPath()).isSymLink(), danglingLink);
 }
 
 void TestMainWindow::clearRefusedLeavesEverything()
