@@ -9,6 +9,8 @@
 
 #include <json/json.h>
 
+#include <sys/stat.h>
+
 LoginDialog::LoginDialog(QWidget *parent, const QString &credentialPath)
     : QDialog(parent)
     , ui(new Ui::LoginDialog)
@@ -80,15 +82,22 @@ void LoginDialog::readCredential(QFile &file)
 
 void LoginDialog::createCredential(QFile &file)
 {
+    const QString path = file.fileName();
+    // A file of 0 or 1 byte is replaced in place (through a link, if that is
+    // what the path is). A new file is created only where nothing is, never
+    // through a link, which would write the credential wherever it points.
+    const QIODevice::OpenMode replaceOrCreate =
+        QFile::exists(path) ? QIODevice::ExistingOnly : QIODevice::NewOnly;
     // The password is only Base64-encoded: no other user may read the file.
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    const bool regular = isRegularFileOrMissing(file.fileName());
-    if (regular && file.exists())
-        file.setPermissions(ownerOnly); // where the mode is not ours to change, write all the same
-    if (!regular || !file.open(QIODevice::WriteOnly | QIODevice::Text, ownerOnly)) {
+    if (!isRegularFileOrMissing(path)
+        || !file.open(QIODevice::WriteOnly | QIODevice::Text | replaceOrCreate, ownerOnly)) {
         qDebug() << "Open failed." << Qt::endl;
         return;
     }
+    // Only a file we may write gets the owner-only mode. Where the mode is
+    // not ours to change, the file is written all the same.
+    fchmod(file.handle(), S_IRUSR | S_IWUSR);
     Json::Value root;
     root["userName"] = InstallSettings::initialUserName();
     root["password"] = QByteArray(InstallSettings::initialPassword()).toBase64().constData();

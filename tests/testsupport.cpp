@@ -101,13 +101,14 @@ int fileMode(const QString &path)
     return int(info.st_mode & 07777);
 }
 
+static const uid_t nobody = 65534;
+
 int exitStatusUnprivileged(const std::function<int()> &action)
 {
     fflush(stdout);
     fflush(stderr);
     const pid_t child = fork();
     if (child == 0) {
-        const uid_t nobody = 65534;
         if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0
                                || setresuid(nobody, nobody, nobody) != 0))
             _exit(125);
@@ -120,6 +121,11 @@ int exitStatusUnprivileged(const std::function<int()> &action)
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+bool giveToUnprivilegedUser(const QString &path)
+{
+    return geteuid() != 0 || chown(QFile::encodeName(path).constData(), nobody, nobody) == 0;
 }
 
 bool runUnprivileged(const std::function<bool()> &action)

@@ -89,6 +89,9 @@ bool runUnprivileged(const std::function<bool()> &action);
 // The same, giving the child's exit status: what action returns (-1 when the
 // child did not end normally).
 int exitStatusUnprivileged(const std::function<int()> &action);
+// Makes the user that runUnprivileged runs as the owner of path (when the
+// tests run as root; otherwise that user is the owner already).
+bool giveToUnprivilegedUser(const QString &path);
 
 // A fresh temporary folder that any user may enter, for the files of a case
 // that an unprivileged child must reach. Removed with the object.

@@ -23,7 +23,11 @@ private slots:
     void unreadableFile();
     void uncreatableFile();
     void fifoAtThePath();
+    void linkAtThePath_data();
+    void linkAtThePath();
     void replacedFileOfAnotherOwner();
+    void readOnlyShortFile_data();
+    void readOnlyShortFile();
 
     void form();
     void login_data();
@@ -215,6 +219,45 @@ void TestLoginDialog::fifoAtThePath()
     QCOMPARE(fileMode(authPath()), 0644);
 }
 
+void TestLoginDialog::linkAtThePath_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("messages");
+
+    // Creating the file must not follow a link: that would write the
+    // credential to wherever the link points.
+    QTest::newRow("dangling") << false << QByteArray() << QStringList{ "Open failed. \n" };
+    // An existing file behind the link is the credential file itself.
+    QTest::newRow("to an empty file") << true << QByteArray() << QStringList();
+    QTest::newRow("to a one-byte file") << true << QByteArray("\n") << QStringList();
+}
+
+void TestLoginDialog::linkAtThePath()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, messages);
+
+    const QString target = dir->filePath(QStringLiteral("elsewhere"));
+    if (targetExists) {
+        writeFile(target, content);
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    }
+    QVERIFY(QFile::link(target, authPath()));
+    DebugCapture capture;
+    LoginDialog dialog(nullptr, authPath());
+
+    QCOMPARE(capture.messages(), messages);
+    QVERIFY(QFileInfo(authPath()).isSymLink());
+    if (targetExists) {
+        QCOMPARE(readFile(target), createdFile);
+        QCOMPARE(fileMode(target), 0600);
+    } else {
+        QVERIFY(!QFile::exists(target));
+    }
+}
+
 void TestLoginDialog::replacedFileOfAnotherOwner()
 {
     // A one-byte file of another owner, writable by all: its mode is not ours
@@ -230,6 +273,35 @@ void TestLoginDialog::replacedFileOfAnotherOwner()
     }));
     QCOMPARE(readFile(path), createdFile);
     QCOMPARE(fileMode(path), 0666);
+}
+
+void TestLoginDialog::readOnlyShortFile_data()
+{
+    QTest::addColumn<QFile::Permissions>("permissions");
+
+    QTest::newRow("0444") << (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QTest::newRow("0000") << QFile::Permissions();
+}
+
+void TestLoginDialog::readOnlyShortFile()
+{
+    // The operator's own file that nobody may write: its mode is ours to
+    // change, but the file is left as it is, like any that cannot be opened.
+    QFETCH(QFile::Permissions, permissions);
+    SharedTempDir shared;
+    const QString path = shared.filePath(QStringLiteral("auth"));
+    writeFile(path, "\n");
+    QVERIFY(giveToUnprivilegedUser(path));
+    QVERIFY(QFile::setPermissions(path, permissions));
+    const int mode = fileMode(path);
+
+    QVERIFY(runUnprivileged([&] {
+        DebugCapture capture;
+        LoginDialog dialog(nullptr, path);
+        return capture.messages() == QStringList{ "Open failed. \n" };
+    }));
+    QCOMPARE(readFile(path), QByteArray("\n"));
+    QCOMPARE(fileMode(path), mode);
 }
 
 void TestLoginDialog::form()
