@@ -1,0 +1,49 @@
+#!/bin/bash
+# Configures the project given as $2 with cmake $1 and initial credentials
+# that cannot work, and checks that each is refused with a message that names
+# the setting.
+set -uo pipefail
+cmake=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+tab=$(printf '\t')
+failed=0
+configure() {
+    rm -rf "$work/build"
+    "$cmake" -S "$source" -B "$work/build" -DBUILD_TESTING=OFF "$@" >"$work/out" 2>&1
+}
+refused() {
+    local setting=$1 value=$2
+    if configure "-D$setting=$value"; then
+        echo "accepted: $setting=[$value]"
+        failed=1
+    elif ! tr -s ' \n' ' ' <"$work/out" | grep -qF "$setting must be one or more printable ASCII"; then
+        echo "refused without the message: $setting=[$value]"
+        cat "$work/out"
+        failed=1
+    fi
+}
+
+refused TAVRO_INITIAL_USER_NAME 'josé'
+refused TAVRO_INITIAL_USER_NAME "o'neil"
+refused TAVRO_INITIAL_USER_NAME 'back\slash'
+refused TAVRO_INITIAL_USER_NAME ''
+refused TAVRO_INITIAL_PASSWORD 'say "x"'
+refused TAVRO_INITIAL_PASSWORD "tab${tab}in"
+refused TAVRO_INITIAL_PASSWORD 'no#comment'
+refused TAVRO_INITIAL_PASSWORD 'a$(b)'
+refused TAVRO_INITIAL_PASSWORD 'a;b'
+
+# Every other printable character is let through. The font setting that
+# follows stops the configuration at once, past the check.
+allowed=' !%&()*+,-./09:<=>?@AZ[]^_`az{|}~'
+configure "-DTAVRO_INITIAL_USER_NAME=$allowed" "-DTAVRO_INITIAL_PASSWORD=$allowed" \
+    -DTAVRO_CJK_FONT_FILE="$work/no-such-font.ttf"
+if ! grep -q 'no-such-font.ttf' "$work/out"; then
+    echo "refused: [$allowed]"
+    cat "$work/out"
+    failed=1
+fi
+exit $failed
