@@ -2,6 +2,10 @@
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default
 # 60) on a copy of its seed corpus in fuzz/corpus/. Extra arguments go to
 # libFuzzer, e.g. scripts/fuzz.sh 1800 -fork=8.
+#
+# Every input that makes a target crash, leak, time out or run out of memory
+# is kept in build-fuzz/findings/, its path is printed, and the script fails.
+# `scripts/fuzz.sh 5 -rss_limit_mb=1` shows this: no target fits in 1 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -11,22 +15,33 @@ scripts/install-deps.sh
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_scanlog fuzz_credential
 
+findings=$PWD/build-fuzz/findings
+mkdir -p "$findings"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Qt itself leaks a little at exit; the fuzzers look for crashes, hangs and
-# memory errors (the unit tests under ASan check for leaks).
-export ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0
+export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+failed=()
 for corpus in scanlog credential; do
-    mkdir -p "$work/$corpus" "$work/artifacts-$corpus"
+    mkdir -p "$work/$corpus"
     cp fuzz/corpus/$corpus/* "$work/$corpus/"
     echo "== fuzz_$corpus for ${seconds}s"
+    # The fuzzer writes what it finds straight into the findings, so that
+    # nothing is lost when it ends the run.
+    status=0
     TMPDIR="$work" build-fuzz/fuzz/fuzz_$corpus -max_total_time="$seconds" -timeout=10 \
-        -artifact_prefix="$work/artifacts-$corpus/" "$@" "$work/$corpus" 2>&1 | tail -n 3
-    if [ -n "$(ls -A "$work/artifacts-$corpus")" ]; then
-        mkdir -p build-fuzz/findings
-        cp "$work/artifacts-$corpus"/* build-fuzz/findings/
-        echo "fuzz_$corpus found a problem: inputs in build-fuzz/findings/" >&2
-        exit 1
+        -artifact_prefix="$findings/fuzz_$corpus-" "$@" "$work/$corpus" >"$work/fuzz_$corpus.log" 2>&1 \
+        || status=$?
+    tail -n 3 "$work/fuzz_$corpus.log"
+    written=$(sed -n 's/.*Test unit written to //p' "$work/fuzz_$corpus.log")
+    if [ "$status" -ne 0 ] || [ -n "$written" ]; then
+        grep -m 1 -E '^==[0-9]+==.*(ERROR|WARNING)|^SUMMARY' "$work/fuzz_$corpus.log" >&2 || true
+        echo "fuzz_$corpus found a problem (exit status $status), inputs:" >&2
+        echo "${written:-  none written; see the output above}" >&2
+        failed+=("fuzz_$corpus")
     fi
 done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzzing failed: ${failed[*]}; findings in build-fuzz/findings/" >&2
+    exit 1
+fi
