@@ -5,12 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target tst_endtoend
-ctest --test-dir build -R '^tst_endtoend$' --output-on-failure
+scripts/with-xvfb.sh ctest --test-dir build -R '^tst_endtoend$' --output-on-failure
 cp build/tests/screenshots/login.png docs/login.png
 cp build/tests/screenshots/main-wide.png docs/main-window.png
 echo "docs/login.png and docs/main-window.png renewed"
