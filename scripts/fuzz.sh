@@ -19,7 +19,10 @@ findings=$PWD/build-fuzz/findings
 mkdir -p "$findings"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=0
+# libFuzzer looks for leaks after each input. The libraries under Qt leave a
+# little unfreed at exit, which is no finding; a leak report needs an
+# allocation stack of more than the allocator's own frame.
+export ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:malloc_context_size=8
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 failed=()
 for corpus in scanlog credential; do
