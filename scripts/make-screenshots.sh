@@ -1,6 +1,7 @@
 #!/bin/bash
 # Renews the README's pictures: the end-to-end tests photograph the login
-# dialog and the main window of the real program; this keeps them in docs/.
+# dialog and the main window of the real program in an X server, at their
+# own sizes and the main window widened; this keeps them in docs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +10,9 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target tst_endtoend
+cmake --build build -j8 --target tst_endtoend
 ctest --test-dir build -R '^tst_endtoend$' --output-on-failure
 cp build/tests/screenshots/login.png docs/login.png
-cp build/tests/screenshots/main-wide.png docs/main-window.png
-echo "docs/login.png and docs/main-window.png renewed"
+cp build/tests/screenshots/main.png docs/main-window.png
+cp build/tests/screenshots/main-wide.png docs/main-window-wide.png
+echo "docs/login.png, docs/main-window.png and docs/main-window-wide.png renewed"
