@@ -155,7 +155,9 @@ step "the set-up follows no link planted in the product directory"
 victims=()
 for name in tavroLogDaemon.pid auth scanAppLog.log; do
     victim="$work/victim-$name"
-    printf 'not the viewer'"'"'s\n' >"$victim"
+    # A single byte: the credential file's target would be replaced if the
+    # set-up followed the link.
+    echo >"$victim"
     chmod 0600 "$victim"
     victims+=("$victim")
     rm -f "$scan_dir/$name"
@@ -170,13 +172,15 @@ for name in tavroLogDaemon.pid auth scanAppLog.log; do
     [ -L "$scan_dir/$name" ] || fail "the set-up replaced the link $name"
 done
 
-step "the set-up puts back missing files"
+step "the set-up puts back missing files and replaces a credential file of one byte"
 rm -f "$scan_dir/tavroLogDaemon.pid" "$scan_dir/auth" "$scan_dir/scanAppLog.log"
+echo >"$scan_dir/auth"
 apt-get -o DPkg::Lock::Timeout=600 install -y -q --reinstall "$work/first/$deb" >"$work/reinstall.log" 2>&1 \
     || { cat "$work/reinstall.log"; fail "reinstalling failed"; }
 expect_file "$scan_dir/tavroLogDaemon.pid" "regular empty file" root:$group 664
 expect_file "$scan_dir/auth" "regular file" root:$group 640
 expect_file "$scan_dir/scanAppLog.log" "regular empty file" root:$group 664
+cmp -s "$scan_dir/auth" "/usr/share/$package/auth" || fail "auth is not the initial credential file"
 
 step "apt-get purge leaves only the scan log behind"
 record='{"userName":"u","computerName":"c","fileName":"f","scanTime":"t","scanResult":"r"}'
