@@ -4,16 +4,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target tavro-scan-log-demo
-
-scan_dir=build/demo/scan
-mkdir -p "$scan_dir"
-cp sample/scanAppLog.log "$scan_dir/scanAppLog.log"
-
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display to show the viewer on; start it under Xvfb instead: xvfb-run -a $0" >&2
     exit 1
 fi
+
+scripts/install-deps.sh --build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j8 --target tavro-scan-log-demo
+
+scan_dir=build/demo/scan
+mkdir -p "$scan_dir"
+cp sample/scanAppLog.log "$scan_dir/scanAppLog.log"
 exec build/tavro-scan-log-demo

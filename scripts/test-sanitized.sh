@@ -9,5 +9,5 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRO_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# The end-to-end tests and the package check drive the plain build.
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E '^(tst_endtoend|package_contents)$'
+# The end-to-end tests drive the plain build.
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E '^tst_endtoend$'

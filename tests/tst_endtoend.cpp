@@ -230,6 +230,7 @@ void TestEndToEnd::firstStartLoginAndCommands()
     QVERIFY2(!window.isEmpty(), "no main window after the login");
     QVERIFY(waitUntilGone(loginTitle));
     QThread::msleep(300); // let the table draw
+    QCOMPARE(windowSize(window), QSize(505, 337));
     screenshot(window, QStringLiteral("main.png"));
 
     const QByteArray echo = readFile(app.property("debugOutput").toString());
