@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display to show the viewer on; start it under Xvfb instead: xvfb-run -a $0" >&2
+    echo "No display to show the viewer on; start it under Xvfb instead (package xvfb): xvfb-run -a $0" >&2
     exit 1
 fi
 

@@ -117,7 +117,7 @@ gid=$(getent group "$group" | cut -d: -f3) || fail "no group $group"
 expect_file "$scan_dir" directory root:$group 755
 expect_file "$scan_dir/tavroLogDaemon.pid" "regular empty file" root:$group 664
 expect_file "$scan_dir/auth" "regular file" root:$group 640
-expect_file "$scan_dir/scanAppLog.log" "regular empty file" root:$group 664
+expect_file "$scan_dir/scanAppLog.log" "regular empty file" root:$group 660
 cmp -s "$scan_dir/auth" "/usr/share/$package/auth" || fail "auth is not the initial credential file"
 
 useradd --no-create-home --shell /bin/sh --groups "$group" "$member"
@@ -150,6 +150,11 @@ step "a start by a user outside the group ends with status 1"
 status=0
 runuser -u "$outsider" -- env HOME="$work/home-$outsider" "$program" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "a user outside $group: status $status, expected 1"
+for name in auth scanAppLog.log; do
+    if runuser -u "$outsider" -- cat "$scan_dir/$name" >/dev/null 2>&1; then
+        fail "a user outside $group reads $name"
+    fi
+done
 
 step "the set-up follows no link planted in the product directory"
 victims=()
@@ -179,7 +184,7 @@ apt-get -o DPkg::Lock::Timeout=600 install -y -q --reinstall "$work/first/$deb" 
     || { cat "$work/reinstall.log"; fail "reinstalling failed"; }
 expect_file "$scan_dir/tavroLogDaemon.pid" "regular empty file" root:$group 664
 expect_file "$scan_dir/auth" "regular file" root:$group 640
-expect_file "$scan_dir/scanAppLog.log" "regular empty file" root:$group 664
+expect_file "$scan_dir/scanAppLog.log" "regular empty file" root:$group 660
 cmp -s "$scan_dir/auth" "/usr/share/$package/auth" || fail "auth is not the initial credential file"
 
 step "apt-get purge leaves only the scan log behind"
