@@ -401,8 +401,13 @@ ScanLog::Tuning ScanLog::tuning()
 void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
 {
     // Some editors and tools put a byte-order mark before the first record.
-    if (file.peek(3) == utf8ByteOrderMark)
-        file.skip(3);
+    // It is looked for on the descriptor: peeking would fill the file's
+    // buffer, and readLine, which may read the rest, treats carriage returns
+    // differently depending on where its buffer starts.
+    char start[3];
+    if (pread(file.handle(), start, sizeof start, 0) == sizeof start
+        && memcmp(start, utf8ByteOrderMark, sizeof start) == 0)
+        file.seek(sizeof start);
 
     const Tuning tuning = ScanLog::tuning();
     int threads = tuning.threads > 0 ? tuning.threads : usableCores();
