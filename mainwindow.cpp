@@ -124,7 +124,7 @@ public:
 
     void take(ScanLogChunk &chunk) override
     {
-        readBytes += chunk.bytes.size();
+        readBytes += chunk.lineEnds.isEmpty() ? 0 : chunk.lineEnds.last();
         readLines += chunk.lineEnds.size();
         const int first = int(records.size());
         const int rowCount = first + int(chunk.records.size());

@@ -144,6 +144,9 @@ void parseChunk(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuff
         chunk.records.append(std::move(record));
         begin = end;
     }
+    // Only an echo made line by line on the reading thread needs the lines.
+    if (chunk.echoMade)
+        chunk.bytes = QByteArray();
     chunk.rows = consumer.prepare(chunk.records);
 }
 
@@ -281,13 +284,13 @@ int usableCores()
 }
 
 // Chunks are parsed by a few worker threads, in any order; the reading
-// thread hands them over in file order. At most a few chunks a thread are
+// thread hands them over in file order. At most two chunks a thread are
 // under way, so that the memory stays what the records and rows need.
 class ThreadedRead
 {
 public:
     ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer)
-        : echo(echo), consumer(consumer), limit(size_t(threads) * 4)
+        : echo(echo), consumer(consumer), limit(size_t(threads) * 2 + 2)
     {
         for (int i = 0; i < threads; ++i)
             workers.emplace_back([this] { work(); });

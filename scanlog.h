@@ -21,10 +21,12 @@ public:
 // Consecutive lines of the scan log, read and parsed together.
 struct ScanLogChunk
 {
-    // The lines as read, line ends included, one after the other.
+    // The lines as read, line ends included, one after the other; dropped
+    // once parsed when the echo was made.
     QByteArray bytes;
-    // Where each line ends in bytes. After parsing, the last line is the
-    // first one that does not parse, when there is one.
+    // Where each line ends in bytes (the last end is the chunk's size).
+    // After parsing, the last line is the first one that does not parse,
+    // when there is one.
     QList<qsizetype> lineEnds;
     // One record for each line that parsed.
     QList<Data> records;
@@ -71,7 +73,7 @@ public:
         // means none, and the calling thread does it all).
         int threads = 0;
         // Lines in a chunk.
-        qsizetype chunkLines = 2048;
+        qsizetype chunkLines = 1024;
         // Logs shorter than this (in bytes) are read on the calling thread.
         qint64 threadedFrom = 256 * 1024;
     };
