@@ -135,6 +135,7 @@ public:
             const double lineBytes = double(readBytes) / double(readLines);
             const qint64 rest = qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
             table->setRowCount(int(qMin<qint64>(INT_MAX, rowCount + rest)));
+            records.reserve(table->rowCount());
         }
         auto *items = static_cast<ChunkItems *>(chunk.rows.get());
         {

@@ -125,6 +125,10 @@ void parseChunk(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuff
 {
     chunk.echoMade = echo.takesPlainOutput();
     chunk.records.reserve(chunk.lineEnds.size());
+    // The echo is the lines and a line end each, give or take what the
+    // decoding of bytes that are no UTF-8 changes.
+    if (chunk.echoMade)
+        chunk.echo.reserve(chunk.bytes.size() + chunk.lineEnds.size());
     QByteArray line;
     qsizetype begin = 0;
     for (qsizetype i = 0; i < chunk.lineEnds.size(); ++i) {
@@ -210,7 +214,8 @@ public:
                 }
                 break;
             }
-            begin -= refill(begin);
+            refill(begin);
+            begin = 0;
         }
         givenLines += chunk.lineEnds.size();
         if (!chunk.lineEnds.isEmpty()) {
@@ -229,9 +234,9 @@ public:
     }
 
 private:
-    // Reads the next block after what is kept from begin on. Returns how far
-    // the kept bytes moved to the front.
-    qsizetype refill(qsizetype begin)
+    // Reads the next block after the bytes from begin on, which move to the
+    // front of the block.
+    void refill(qsizetype begin)
     {
         block.remove(0, begin);
         position -= begin;
@@ -251,7 +256,6 @@ private:
         offset += got;
         if (const void *cr = memchr(block.constData() + kept, '\r', size_t(got)))
             carriageReturn = static_cast<const char *>(cr) - block.constData();
-        return begin;
     }
 
     bool nextByReadLine(ScanLogChunk &chunk)
@@ -413,7 +417,9 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
         file.seek(sizeof start);
 
     const Tuning tuning = ScanLog::tuning();
-    int threads = tuning.threads > 0 ? tuning.threads : usableCores();
+    // Past a dozen or so workers the reading thread, which echoes and hands
+    // over every chunk, is all that is left to wait for.
+    int threads = tuning.threads > 0 ? tuning.threads : qMin(usableCores(), 16);
     if (tuning.threads <= 0 && threads == 1)
         threads = 0;
     struct stat status;

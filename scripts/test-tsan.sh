@@ -9,8 +9,8 @@ scripts/install-deps.sh
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_TSAN=ON >/dev/null
 tests=(tst_mainwindow tst_scanlog tst_debugoutputbuffer tst_concurrency)
 cmake --build build-tsan -j"$(nproc)" --target "${tests[@]}" lockholder
-# QProcess starts its children in a way that makes ThreadSanitizer take the
-# test for a forked child, which may not start threads; it is none.
+# After QProcess has started a child (the chmod command), ThreadSanitizer
+# takes the test for a forked child, which may not start threads; it is none.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0"
 regex="^($(IFS='|'; echo "${tests[*]}"))\$"
 ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R "$regex"
