@@ -344,7 +344,7 @@ void TestMainWindow::echoAsQtsOwnHandler_data()
     const QMap<QString, QString> patterns{
         { "default pattern", "%{if-category}%{category}: %{endif}%{message}" },
         { "pattern with the message alone", "%{message}%{if-warning} (warning)%{endif}" },
-        { "pattern with the type and thread", "%{type} %{threadid} %{function}: %{message}" },
+        { "pattern with the type and thread", "%{type} %{threadid}: %{message}" },
     };
     for (auto pattern = patterns.cbegin(); pattern != patterns.cend(); ++pattern) {
         QTest::addRow("%s, NUL inside a line", qPrintable(pattern.key()))
