@@ -8,7 +8,7 @@
 //   (e) start-up of the real program to its login dialog, offscreen, with an
 //       empty scan log, and (f) with a scan log of the largest size;
 // and the page faults of the last (b).
-// Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores 1,2,all] [--runs 3]
+// Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]
 //                     [--startup-runs 10]
 #include "mainwindow.h"
 
@@ -174,7 +174,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QList<int> sizes{ 10000, 100000, 1000000 };
-    QList<int> coreCounts{ 1, 2, 0 };
+    // All cores first: memory that the one-core loads free on this thread
+    // would not serve the worker threads, and would count in (d).
+    QList<int> coreCounts{ 0, 2, 1 };
     int runs = 3;
     int startupRuns = 10;
     const QStringList arguments = app.arguments();
@@ -229,10 +231,11 @@ int main(int argc, char *argv[])
                    QFileInfo(path).size() / 1048576.0, cores, parse, load, load / parse, refresh,
                    refresh / load, loadFaults);
             fflush(stdout);
+            if (lines == sizes.last() && count == coreCounts.first())
+                printf("(d) peak resident memory after loading %d lines on %d cores: %.0f MiB\n", lines, cores,
+                       peakResidentMiB());
         }
         holdToCores(given, 0);
-        if (lines == sizes.last())
-            printf("(d) peak resident memory after loading %d lines: %.0f MiB\n", lines, peakResidentMiB());
         QFile::remove(path);
     }
     if (startupRuns == 0)
