@@ -22,6 +22,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <functional>
 #include <fcntl.h>
 #include <sched.h>
 #include <stdio.h>
@@ -174,8 +175,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QList<int> sizes{ 10000, 100000, 1000000 };
-    // All cores first: memory that the one-core loads free on this thread
-    // would not serve the worker threads, and would count in (d).
     QList<int> coreCounts{ 0, 2, 1 };
     int runs = 3;
     int startupRuns = 10;
@@ -196,6 +195,10 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The largest log first, on all cores first: memory that earlier loads
+    // freed on other threads would not serve its worker threads, and would
+    // count in (d).
+    std::sort(sizes.begin(), sizes.end(), std::greater<int>());
     cpu_set_t given;
     if (sched_getaffinity(0, sizeof(given), &given) != 0)
         qFatal("cannot read the process's cores");
@@ -231,7 +234,7 @@ int main(int argc, char *argv[])
                    QFileInfo(path).size() / 1048576.0, cores, parse, load, load / parse, refresh,
                    refresh / load, loadFaults);
             fflush(stdout);
-            if (lines == sizes.last() && count == coreCounts.first())
+            if (lines == sizes.first() && count == coreCounts.first())
                 printf("(d) peak resident memory after loading %d lines on %d cores: %.0f MiB\n", lines, cores,
                        peakResidentMiB());
         }
@@ -249,7 +252,7 @@ int main(int argc, char *argv[])
     printf("(e) start-up to the login dialog, empty scan log, median of %d: %.0f ms\n", startupRuns,
            startupMilliseconds(QStringLiteral(BENCH_PROGRAM), startupRuns, echoPath));
     fflush(stdout);
-    const int largest = sizes.last();
+    const int largest = sizes.first();
     generateLog(QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log"), largest);
     const int largeRuns = std::min(startupRuns, 3);
     printf("(f) start-up to the login dialog, scan log of %d lines, median of %d: %.0f ms\n", largest, largeRuns,
