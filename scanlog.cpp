@@ -194,16 +194,21 @@ public:
         if (byReadLine)
             return nextByReadLine(chunk);
         qsizetype begin = position;
+        // A long line is searched for its end once, not from its start again
+        // after each block.
+        qsizetype searched = position;
         for (;;) {
             if (chunk.lineEnds.size() == chunkLines)
                 break;
             const qsizetype limit = carriageReturn >= 0 ? carriageReturn : block.size();
-            const void *lineFeed = memchr(block.constData() + position, '\n', size_t(limit - position));
+            searched = qMax(searched, position);
+            const void *lineFeed = memchr(block.constData() + searched, '\n', size_t(limit - searched));
             if (lineFeed) {
                 position = static_cast<const char *>(lineFeed) - block.constData() + 1;
                 chunk.lineEnds.append(position - begin);
                 continue;
             }
+            searched = limit;
             if (carriageReturn >= 0)
                 break;
             if (atEnd) {
@@ -215,6 +220,7 @@ public:
                 break;
             }
             refill(begin);
+            searched -= begin;
             begin = 0;
         }
         givenLines += chunk.lineEnds.size();

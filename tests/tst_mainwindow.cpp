@@ -404,6 +404,9 @@ void TestMainWindow::carriageReturnsAsReadLine_data()
     QTest::newRow("lone CR first in a line at 16383")
         << record(16383, "\n") + "\r{\"userName\":\"b\"}\n{}\n";
     QTest::newRow("lone CR inside a line") << QByteArray("{}\n{\"userName\":\r\"b\"}\n{}\n");
+    // Lines longer than the blocks the log is read in, with and without CR.
+    QTest::newRow("LF line of 3 MiB") << "{}\n" + record(3 * 1024 * 1024 + 5, "\n") + "{}\n";
+    QTest::newRow("CR LF line of 3 MiB") << "{}\n" + record(3 * 1024 * 1024 + 5, "\r\n") + "{}\n";
 }
 
 void TestMainWindow::carriageReturnsAsReadLine()
