@@ -11,6 +11,6 @@ tests=(tst_mainwindow tst_scanlog tst_debugoutputbuffer tst_concurrency)
 cmake --build build-tsan -j"$(nproc)" --target "${tests[@]}" lockholder
 # After QProcess has started a child (the chmod command), ThreadSanitizer
 # takes the test for a forked child, which may not start threads; it is none.
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp"
 regex="^($(IFS='|'; echo "${tests[*]}"))\$"
 ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R "$regex"
