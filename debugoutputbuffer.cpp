@@ -1,8 +1,7 @@
 #include "debugoutputbuffer.h"
 
-#include <QByteArray>
+#include <QLoggingCategory>
 #include <QMutex>
-#include <QString>
 
 #include <stdio.h>
 
@@ -64,6 +63,31 @@ DebugOutputBuffer::DebugOutputBuffer()
         gathering = true;
     }
     replaced = qInstallMessageHandler(bufferMessage);
+
+    // The message pattern can add the time, the thread or the place of the
+    // call, and the logging rules can turn debug messages off: a probe with
+    // a context of its own shows whether a message prints as its bare text.
+    const QMessageLogContext probe("probe.cpp", 1, "void probe()", "default");
+    plain = QLoggingCategory::defaultCategory()->isDebugEnabled()
+        && qFormatLogMessage(QtDebugMsg, probe, QStringLiteral("probe")) == QLatin1String("probe");
+    emptyPrintsLine = !qFormatLogMessage(QtDebugMsg, probe, QString::asprintf("%s", "")).isNull();
+}
+
+QByteArray DebugOutputBuffer::plainOutput(const QString &message) const
+{
+    if (message.isEmpty() && !emptyPrintsLine)
+        return QByteArray();
+    QByteArray bytes = message.toLocal8Bit();
+    bytes += '\n';
+    return bytes;
+}
+
+void DebugOutputBuffer::addPlainOutput(const QByteArray &bytes)
+{
+    QMutexLocker locker(&pendingMutex);
+    pending += bytes;
+    if (pending.size() >= blockSize)
+        writePending();
 }
 
 DebugOutputBuffer::~DebugOutputBuffer()

@@ -1,7 +1,8 @@
 #ifndef DEBUGOUTPUTBUFFER_H
 #define DEBUGOUTPUTBUFFER_H
 
-#include <QtGlobal>
+#include <QByteArray>
+#include <QString>
 
 // While it lives, the debug messages that Qt's default message handler would
 // write to standard error one by one (a write and a flush each) are gathered
@@ -15,11 +16,23 @@ public:
     DebugOutputBuffer();
     ~DebugOutputBuffer();
 
+    // True when this buffer is in charge and a debug message reaches
+    // standard error as nothing but its text in the local 8-bit encoding and
+    // a line end: its bytes can then be made anywhere, by plainOutput.
+    bool takesPlainOutput() const { return plain; }
+    // The bytes of a debug message with the text message. Safe on any thread.
+    QByteArray plainOutput(const QString &message) const;
+    // Adds bytes made by plainOutput, as if their messages had been sent.
+    void addPlainOutput(const QByteArray &bytes);
+
 private:
     Q_DISABLE_COPY(DebugOutputBuffer)
 
     // The handler to put back, or nullptr when nothing was replaced.
     QtMessageHandler replaced = nullptr;
+    bool plain = false;
+    // An empty message prints nothing with some message patterns.
+    bool emptyPrintsLine = true;
 };
 
 #endif // DEBUGOUTPUTBUFFER_H

@@ -1,9 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "debugoutputbuffer.h"
-#include "localetext.h"
 #include "regularfile.h"
+#include "scanlog.h"
 
 #include <QDebug>
 #include <QHash>
@@ -12,9 +11,8 @@
 #include <QProcess>
 #include <QSignalBlocker>
 
-#include <json/json.h>
-
-#include <string.h>
+#include <climits>
+#include <vector>
 
 MainWindow::MainWindow(QWidget *parent, const QString &scanLogPath)
     : QMainWindow(parent)
@@ -53,165 +51,6 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
-static const char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
-
-// Some editors and tools put a byte-order mark before the first record.
-static void skipByteOrderMark(QFile &file)
-{
-    if (file.peek(3) == utf8ByteOrderMark)
-        file.skip(3);
-}
-
-// Reads the next line, with its line end, into buffer, which is kept from
-// line to line and grows to the longest line. Returns the line's length; the
-// byte after the line is a NUL.
-static qsizetype readLine(QIODevice &device, QByteArray &buffer)
-{
-    qsizetype length = 0;
-    for (;;) {
-        if (buffer.size() - length < 2)
-            buffer.resize(qMax<qsizetype>(4096, buffer.size() * 2));
-        const qint64 read = device.readLine(buffer.data() + length, buffer.size() - length);
-        if (read <= 0)
-            break;
-        length += read;
-        if (buffer.at(length - 1) == '\n' || device.atEnd())
-            break;
-    }
-    buffer[length] = '\0';
-    return length;
-}
-
-// Parses the lines of the scan log into records.
-class RecordParser
-{
-public:
-    // Parses line into record. A line that is no JSON text, that nests too
-    // deep for the reader (which then throws), or whose root is neither an
-    // object nor null, does not parse.
-    bool parse(const char *line, qsizetype length, Data &record)
-    {
-        try {
-            if (!reader.parse(line, line + length, root, true))
-                return false;
-        } catch (const Json::Exception &) {
-            return false;
-        }
-        if (!root.isObject() && !root.isNull())
-            return false;
-        // One pass over the members costs less than five look-ups; a null
-        // root has none, and its record stays empty.
-        for (auto member = root.begin(); member != root.end(); ++member) {
-            const char *nameEnd;
-            const char *nameBegin = member.memberName(&nameEnd);
-            const QByteArrayView name(nameBegin, nameEnd - nameBegin);
-            if (name == "userName")
-                record.userName = memberText(*member, &userNames);
-            else if (name == "computerName")
-                record.computerName = memberText(*member, &computerNames);
-            else if (name == "fileName")
-                record.fileName = memberText(*member);
-            else if (name == "scanTime")
-                record.scanTime = memberText(*member);
-            else if (name == "scanResult")
-                record.scanResult = memberText(*member, &scanResults);
-        }
-        return true;
-    }
-
-private:
-    // Texts that recur from record to record (user names, computers,
-    // results), decoded once and shared by every record that has them.
-    class SharedTexts
-    {
-    public:
-        QString text(const char *bytes, qsizetype size, LocaleText &localeText)
-        {
-            const QByteArray key = QByteArray::fromRawData(bytes, size);
-            const auto known = texts.constFind(key);
-            if (known != texts.cend())
-                return *known;
-            QString decoded = localeText.decode(bytes, size);
-            // A column of unique values would only fill the table up.
-            if (texts.size() < 4096)
-                texts.insert(QByteArray(bytes, size), decoded);
-            return decoded;
-        }
-
-    private:
-        QHash<QByteArray, QString> texts;
-    };
-
-    // A member that holds an array or an object has no text; it reads as
-    // empty. A value's text ends at its first NUL byte.
-    QString memberText(const Json::Value &member, SharedTexts *shared = nullptr)
-    {
-        const char *begin;
-        const char *end;
-        std::string converted;
-        if (!member.getString(&begin, &end)) {
-            if (member.isArray() || member.isObject())
-                return QString();
-            converted = member.asString();
-            begin = converted.data();
-            end = begin + converted.size();
-        }
-        if (const void *nul = memchr(begin, '\0', size_t(end - begin)))
-            end = static_cast<const char *>(nul);
-        if (shared)
-            return shared->text(begin, end - begin, localeText);
-        return localeText.decode(begin, end - begin);
-    }
-
-    // One reader and one value serve all lines: parse() replaces the value.
-    Json::Reader reader;
-    Json::Value root;
-    LocaleText localeText;
-    SharedTexts userNames;
-    SharedTexts computerNames;
-    SharedTexts scanResults;
-};
-
-void MainWindow::load(QString path)
-{
-    QFile file(path);
-    records.clear();
-    if (!QFile::exists(path)) // unlike the member, false for a link to nothing
-        return;
-    if (!isRegularFileOrMissing(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "Can't open the file!" << Qt::endl;
-        return;
-    }
-    // Nothing is drawn until load returns: the rows and header of the previous
-    // load can go now, so that they and the new records are not held at once.
-    ui->showTable->clear();
-    skipByteOrderMark(file);
-
-    RecordParser parser;
-    QByteArray line;
-    {
-        // Every line is echoed; written one by one, the echo would cost
-        // about as much as reading the log.
-        const DebugOutputBuffer echo;
-        while (!file.atEnd()) {
-            const qsizetype length = readLine(file, line);
-            qDebug("%s", line.constData());
-            Data record;
-            if (!parser.parse(line.constData(), length, record)) {
-                qDebug("parse fail");
-                break;
-            }
-            // Results that read as one of the known result texts share its text.
-            if (record.scanResult == saveSuccessText)
-                record.scanResult = saveSuccessText;
-            else if (record.scanResult == saveFailText)
-                record.scanResult = saveFailText;
-            records.append(std::move(record));
-        }
-    }
-    fillTable();
-}
-
 // Makes the items of a column whose texts recur from row to row (users,
 // computers, results). Each item is a copy of one item made for its text: the
 // copies share that item's data until one of them is changed, which saves an
@@ -221,6 +60,10 @@ class RecurringItems
 public:
     QTableWidgetItem *newItem(const QString &text)
     {
+        // A null text and an empty one are the same key; each cell keeps the
+        // one its record holds.
+        if (text.isNull())
+            return new QTableWidgetItem(text);
         auto known = items.constFind(text);
         if (known == items.cend()) {
             // A column of unique texts would only fill the templates up.
@@ -235,31 +78,120 @@ private:
     QHash<QString, QTableWidgetItem> items;
 };
 
-void MainWindow::fillTable()
+// The items of one chunk's rows, five a row, until the table takes them.
+class ChunkItems : public ScanLogRows
 {
-    QTableWidget *table = ui->showTable;
-    table->setHorizontalHeaderLabels(headerLabels);
-    const int rows = int(records.size());
-    table->setRowCount(rows);
-    if (rows == 0)
-        return;
-    QAbstractItemModel *model = table->model();
+public:
+    ~ChunkItems() override { qDeleteAll(items); }
+
+    std::vector<QTableWidgetItem *> items;
+};
+
+// Fills the emptied table and the record list with the records of the log,
+// chunk by chunk, as the reading hands them over. The items of a chunk are
+// made on the thread that parsed it; only setting them is left to this one.
+class TableRows : public ScanLogConsumer
+{
+public:
+    TableRows(QTableWidget *table, QList<Data> &records, qint64 logSize,
+              const QString &saveSuccessText, const QString &saveFailText)
+        : table(table), records(records), logSize(logSize)
+        , saveSuccessText(saveSuccessText), saveFailText(saveFailText)
     {
-        // The view learns of the new items in one go, not item by item.
-        const QSignalBlocker blocker(model);
+    }
+
+    std::unique_ptr<ScanLogRows> prepare(QList<Data> &chunkRecords) override
+    {
+        auto rows = std::make_unique<ChunkItems>();
+        rows->items.reserve(size_t(chunkRecords.size()) * 5);
         RecurringItems userNames;
         RecurringItems computerNames;
         RecurringItems scanResults;
-        for (int row = 0; row < rows; ++row) {
-            const Data &record = records.at(row);
-            table->setItem(row, 0, userNames.newItem(record.userName));
-            table->setItem(row, 1, computerNames.newItem(record.computerName));
-            table->setItem(row, 2, new QTableWidgetItem(record.fileName));
-            table->setItem(row, 3, new QTableWidgetItem(record.scanTime));
-            table->setItem(row, 4, scanResults.newItem(record.scanResult));
+        for (Data &record : chunkRecords) {
+            // Results that read as one of the known result texts share its text.
+            if (record.scanResult == saveSuccessText)
+                record.scanResult = saveSuccessText;
+            else if (record.scanResult == saveFailText)
+                record.scanResult = saveFailText;
+            rows->items.push_back(userNames.newItem(record.userName));
+            rows->items.push_back(computerNames.newItem(record.computerName));
+            rows->items.push_back(new QTableWidgetItem(record.fileName));
+            rows->items.push_back(new QTableWidgetItem(record.scanTime));
+            rows->items.push_back(scanResults.newItem(record.scanResult));
         }
+        return rows;
     }
-    emit model->dataChanged(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1));
+
+    void take(ScanLogChunk &chunk) override
+    {
+        readBytes += chunk.lineEnds.isEmpty() ? 0 : chunk.lineEnds.last();
+        readLines += chunk.lineEnds.size();
+        const int first = int(records.size());
+        const int rowCount = first + int(chunk.records.size());
+        if (rowCount > table->rowCount()) {
+            // Each change of the row count costs the views a pass over their
+            // rows: the table grows to the rows the rest of the log likely
+            // holds, and gives back what is left over at the end.
+            const double lineBytes = double(readBytes) / double(readLines);
+            const qint64 rest = qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
+            table->setRowCount(int(qMin<qint64>(INT_MAX, rowCount + rest)));
+            records.reserve(table->rowCount());
+        }
+        auto *items = static_cast<ChunkItems *>(chunk.rows.get());
+        {
+            // The view learns of the new items in one go, when all are set.
+            const QSignalBlocker blocker(table->model());
+            size_t item = 0;
+            for (int row = first; row < rowCount; ++row) {
+                for (int column = 0; column < 5; ++column) {
+                    table->setItem(row, column, items->items[item]);
+                    items->items[item++] = nullptr;
+                }
+            }
+        }
+        records.append(std::move(chunk.records));
+    }
+
+    void finish()
+    {
+        const int rows = int(records.size());
+        table->setRowCount(rows);
+        if (rows == 0)
+            return;
+        QAbstractItemModel *model = table->model();
+        emit model->dataChanged(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1));
+    }
+
+private:
+    QTableWidget *table;
+    QList<Data> &records;
+    const qint64 logSize;
+    const QString saveSuccessText;
+    const QString saveFailText;
+    qint64 readBytes = 0;
+    qint64 readLines = 0;
+};
+
+void MainWindow::load(QString path)
+{
+    QFile file(path);
+    records.clear();
+    if (!QFile::exists(path)) // unlike the member, false for a link to nothing
+        return;
+    if (!isRegularFileOrMissing(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can't open the file!" << Qt::endl;
+        return;
+    }
+    // Nothing is drawn until load returns: the rows and header of the previous
+    // load can go now, so that they and the new records are not held at once.
+    QTableWidget *table = ui->showTable;
+    table->clear();
+    table->setHorizontalHeaderLabels(headerLabels);
+    table->setRowCount(0);
+
+    TableRows rows(table, records, file.size(), saveSuccessText, saveFailText);
+    ScanLog::read(file, rows);
+    rows.finish();
 }
 
 void MainWindow::on_btn_refreash_clicked()

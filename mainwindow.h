@@ -35,9 +35,6 @@ private slots:
     void on_btn_close_clicked();
 
 private:
-    // Puts the records into the emptied table, one row each.
-    void fillTable();
-
     QList<Data> records;
     QStringList headerLabels;
     // The known result texts, translated once. The result column shows the

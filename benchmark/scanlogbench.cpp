@@ -1,12 +1,15 @@
 // Prints how fast the scan log loads and how much memory its table takes:
 //   (a) the floor: each line read with QIODevice::readLine and parsed by
-//       Json::Reader (one reader for all lines), nothing else;
-//   (b) MainWindow::load on a hidden window, the debug echo going to a file;
+//       Json::Reader (one reader for all lines) on one core, nothing else;
+//   (b) MainWindow::load on a hidden window, the debug echo going to a file,
+//       with the process held to 1, 2 and all of its cores;
 //   (c) a refresh (a second load) of the filled table;
 //   (d) peak resident memory after the largest load;
-//   (e) start-up of the real program to its login dialog, offscreen;
+//   (e) start-up of the real program to its login dialog, offscreen, with an
+//       empty scan log, and (f) with a scan log of the largest size;
 // and the page faults of the last (b).
-// Usage: scanlogbench [--sizes 10000,100000,1000000] [--runs 3] [--startup-runs 10]
+// Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]
+//                     [--startup-runs 10]
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -19,7 +22,9 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <functional>
 #include <fcntl.h>
+#include <sched.h>
 #include <stdio.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -124,11 +129,30 @@ static double peakResidentMiB()
     return usage.ru_maxrss / 1024.0;
 }
 
-static double startupMilliseconds(const QString &program, int runs)
+// Holds the process to the first count of the cores it was given (all of
+// them for 0); the threads that loading starts inherit it.
+static int holdToCores(const cpu_set_t &given, int count)
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    int held = 0;
+    for (int core = 0; core < CPU_SETSIZE && (count == 0 || held < count); ++core) {
+        if (CPU_ISSET(core, &given)) {
+            CPU_SET(core, &cores);
+            ++held;
+        }
+    }
+    if (sched_setaffinity(0, sizeof(cores), &cores) != 0)
+        qFatal("cannot hold the process to %d cores", count);
+    return held;
+}
+
+static double startupMilliseconds(const QString &program, int runs, const QString &echoPath)
 {
     QList<double> times;
     for (int run = 0; run < runs; ++run) {
         QProcess process;
+        process.setStandardErrorFile(echoPath);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
@@ -151,6 +175,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QList<int> sizes{ 10000, 100000, 1000000 };
+    QList<int> coreCounts{ 0, 2, 1 };
     int runs = 3;
     int startupRuns = 10;
     const QStringList arguments = app.arguments();
@@ -159,6 +184,10 @@ int main(int argc, char *argv[])
             sizes.clear();
             for (const QString &size : arguments[i + 1].split(QLatin1Char(',')))
                 sizes << size.toInt();
+        } else if (arguments[i] == QLatin1String("--cores")) {
+            coreCounts.clear();
+            for (const QString &count : arguments[i + 1].split(QLatin1Char(',')))
+                coreCounts << (count == QLatin1String("all") ? 0 : count.toInt());
         } else if (arguments[i] == QLatin1String("--runs")) {
             runs = arguments[i + 1].toInt();
         } else if (arguments[i] == QLatin1String("--startup-runs")) {
@@ -166,36 +195,54 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The largest log first, on all cores first: memory that earlier loads
+    // freed on other threads would not serve its worker threads, and would
+    // count in (d).
+    std::sort(sizes.begin(), sizes.end(), std::greater<int>());
+    cpu_set_t given;
+    if (sched_getaffinity(0, sizeof(given), &given) != 0)
+        qFatal("cannot read the process's cores");
     QTemporaryDir dir;
     const QString echoPath = dir.filePath(QStringLiteral("debug-echo.txt"));
-    printf("%10s %12s %10s %10s %8s %12s %12s\n", "lines", "MiB", "(a) s", "(b) s", "(b)/(a)", "(c) refresh s",
-           "(b) faults");
+    printf("%10s %8s %6s %8s %8s %8s %8s %8s %10s\n", "lines", "MiB", "cores", "(a) s", "(b) s", "(b)/(a)",
+           "(c) s", "(c)/(b)", "(b) faults");
     for (int lines : sizes) {
         const QString path = dir.filePath(QStringLiteral("scan-%1.log").arg(lines));
         generateLog(path, lines);
-        // A shared machine varies from run to run: each figure is the best of
-        // the runs, (a), (b) and (c) taken in turn.
+        // (a) runs on one core, as the floor it is.
+        holdToCores(given, 1);
         double parse = 1e9;
-        double load = 1e9;
-        double refresh = 1e9;
-        long loadFaults = 0;
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run < runs; ++run)
             parse = std::min(parse, parseOnlySeconds(path));
-            MainWindow window(nullptr, dir.filePath(QStringLiteral("none.log")));
-            const long faultsBefore = minorPageFaults();
-            load = std::min(load, loadSeconds(window, path, echoPath));
-            loadFaults = minorPageFaults() - faultsBefore;
-            if (window.loadedRecords().size() != lines)
-                qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()), lines);
-            refresh = std::min(refresh, loadSeconds(window, path, echoPath));
+        for (int count : coreCounts) {
+            const int cores = holdToCores(given, count);
+            // A shared machine varies from run to run: each figure is the
+            // best of the runs, (b) and (c) taken in turn.
+            double load = 1e9;
+            double refresh = 1e9;
+            long loadFaults = 0;
+            for (int run = 0; run < runs; ++run) {
+                MainWindow window(nullptr, dir.filePath(QStringLiteral("none.log")));
+                const long faultsBefore = minorPageFaults();
+                load = std::min(load, loadSeconds(window, path, echoPath));
+                loadFaults = minorPageFaults() - faultsBefore;
+                if (window.loadedRecords().size() != lines)
+                    qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()), lines);
+                refresh = std::min(refresh, loadSeconds(window, path, echoPath));
+            }
+            printf("%10d %8.1f %6d %8.3f %8.3f %8.2f %8.3f %8.2f %10ld\n", lines,
+                   QFileInfo(path).size() / 1048576.0, cores, parse, load, load / parse, refresh,
+                   refresh / load, loadFaults);
+            fflush(stdout);
+            if (lines == sizes.first() && count == coreCounts.first())
+                printf("(d) peak resident memory after loading %d lines on %d cores: %.0f MiB\n", lines, cores,
+                       peakResidentMiB());
         }
-        printf("%10d %12.1f %10.3f %10.3f %8.2f %12.3f %12ld\n", lines, QFileInfo(path).size() / 1048576.0,
-               parse, load, load / parse, refresh, loadFaults);
-        fflush(stdout);
-        if (lines == sizes.last())
-            printf("(d) peak resident memory after loading %d lines: %.0f MiB\n", lines, peakResidentMiB());
+        holdToCores(given, 0);
         QFile::remove(path);
     }
+    if (startupRuns == 0)
+        return 0;
 
     // The benchmark's build of the program keeps its files in its own scratch
     // directory; the scan log there is empty.
@@ -203,6 +250,13 @@ int main(int argc, char *argv[])
     emptyLog.open(QIODevice::WriteOnly | QIODevice::Truncate);
     emptyLog.close();
     printf("(e) start-up to the login dialog, empty scan log, median of %d: %.0f ms\n", startupRuns,
-           startupMilliseconds(QStringLiteral(BENCH_PROGRAM), startupRuns));
+           startupMilliseconds(QStringLiteral(BENCH_PROGRAM), startupRuns, echoPath));
+    fflush(stdout);
+    const int largest = sizes.first();
+    generateLog(QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log"), largest);
+    const int largeRuns = std::min(startupRuns, 3);
+    printf("(f) start-up to the login dialog, scan log of %d lines, median of %d: %.0f ms\n", largest, largeRuns,
+           startupMilliseconds(QStringLiteral(BENCH_PROGRAM), largeRuns, echoPath));
+    emptyLog.open(QIODevice::WriteOnly | QIODevice::Truncate);
     return 0;
 }

@@ -1,10 +1,14 @@
 // libFuzzer target: scan log bytes -> records and table. Whatever the file
 // holds, loading must not crash, hang or leave the records and the table
-// disagreeing.
+// disagreeing, and the worker threads must give what the calling thread
+// alone gives.
 #include "fuzzsupport.h"
 #include "mainwindow.h"
+#include "scanlog.h"
 
 #include <QTableWidget>
+
+#include <limits>
 
 #include <stdint.h>
 #include <stdlib.h>
@@ -13,12 +17,34 @@ static MainWindow *window;
 static QTableWidget *table;
 static QString logPath;
 
+static ScanLog::Tuning plainPath()
+{
+    ScanLog::Tuning tuning;
+    tuning.threadedFrom = std::numeric_limits<qint64>::max();
+    return tuning;
+}
+
+// Several threads and chunks of two lines, however small the log.
+static ScanLog::Tuning threadedPath()
+{
+    ScanLog::Tuning tuning;
+    tuning.threads = 3;
+    tuning.chunkLines = 2;
+    tuning.threadedFrom = 0;
+    return tuning;
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
     logPath = startFuzzing((*argv)[0], "scanAppLog.log");
     window = new MainWindow(nullptr, logPath);
     table = window->findChild<QTableWidget *>(QStringLiteral("showTable"));
     return 0;
+}
+
+static bool sameTexts(const QString &a, const QString &b)
+{
+    return a == b && a.isNull() == b.isNull();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -29,12 +55,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     file.close();
 
+    ScanLog::setTuning(plainPath());
+    window->load(logPath);
+    const QList<Data> plain = window->loadedRecords();
+    ScanLog::setTuning(threadedPath());
     window->load(logPath);
     const QList<Data> &records = window->loadedRecords();
-    if (table->rowCount() != records.size() || table->columnCount() != 5)
+    if (records.size() != plain.size() || table->rowCount() != records.size() || table->columnCount() != 5)
         abort();
-    for (int row = 0; row < table->rowCount(); ++row)
-        if (table->item(row, 2)->text() != records.at(row).fileName)
-            abort();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const Data &record = records.at(row);
+        const QString fields[] = { record.userName, record.computerName, record.fileName, record.scanTime,
+                                   record.scanResult };
+        const QString plainFields[] = { plain.at(row).userName, plain.at(row).computerName,
+                                        plain.at(row).fileName, plain.at(row).scanTime,
+                                        plain.at(row).scanResult };
+        for (int column = 0; column < 5; ++column)
+            if (!sameTexts(table->item(row, column)->text(), fields[column])
+                || !sameTexts(fields[column], plainFields[column]))
+                abort();
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <limits>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -38,6 +39,20 @@ DebugCapture::~DebugCapture()
 QStringList DebugCapture::messages() const
 {
     return *capturedMessages;
+}
+
+LoadingPath::LoadingPath(qsizetype chunkLines, int threads)
+    : saved(ScanLog::tuning())
+{
+    ScanLog::Tuning tuning;
+    if (chunkLines == 0) {
+        tuning.threadedFrom = std::numeric_limits<qint64>::max();
+    } else {
+        tuning.threads = threads;
+        tuning.chunkLines = chunkLines;
+        tuning.threadedFrom = 0;
+    }
+    ScanLog::setTuning(tuning);
 }
 
 StandardErrorToFile::StandardErrorToFile(const QString &path)

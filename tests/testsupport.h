@@ -1,6 +1,8 @@
 #ifndef TESTSUPPORT_H
 #define TESTSUPPORT_H
 
+#include "scanlog.h"
+
 #include <QByteArray>
 #include <QMessageBox>
 #include <QObject>
@@ -74,6 +76,19 @@ private:
 
     QTimer timer;
     std::function<void()> shownAction;
+};
+
+// Chooses the loading's path while it lives. With chunkLines 0, every log is
+// read on the calling thread; otherwise every log, however small, is parsed
+// on threads worker threads in chunks of chunkLines lines.
+class LoadingPath
+{
+public:
+    explicit LoadingPath(qsizetype chunkLines, int threads = 3);
+    ~LoadingPath() { ScanLog::setTuning(saved); }
+
+private:
+    const ScanLog::Tuning saved;
 };
 
 // Writes bytes to path, replacing what was there.

@@ -23,6 +23,7 @@ private slots:
     void init();
     void cleanup();
 
+    void loadWhileAWriterAppends_data();
     void loadWhileAWriterAppends();
     void clearWhileAWriterAppends();
     void fiftyStartsAtOnce();
@@ -104,8 +105,19 @@ void TestConcurrency::cleanup()
     dir = nullptr;
 }
 
+void TestConcurrency::loadWhileAWriterAppends_data()
+{
+    QTest::addColumn<int>("chunkLines");
+
+    QTest::newRow("no threads") << 0;
+    QTest::newRow("threads, chunks of 3 lines") << 3;
+}
+
 void TestConcurrency::loadWhileAWriterAppends()
 {
+    QFETCH(int, chunkLines);
+
+    const LoadingPath loading(chunkLines);
     writeFile(logPath(), QByteArray());
     MainWindow window(nullptr, logPath());
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("showTable"));

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,12 @@ private slots:
     void load();
     void loadReplacesEarlierRows();
     void echoOnStandardError();
+    void echoAsQtsOwnHandler_data();
+    void echoAsQtsOwnHandler();
+    void carriageReturnsAsReadLine_data();
+    void carriageReturnsAsReadLine();
+    void largeLogThreadedAsPlain_data();
+    void largeLogThreadedAsPlain();
     void itemsOfRecurringTextsStandAlone();
     void missingOrUnreadableLogKeepsTheTable();
 
@@ -67,6 +74,7 @@ private slots:
 private:
     static QList<QStringList> tableRows(const MainWindow &window);
     static QList<QStringList> recordRows(const MainWindow &window);
+    static bool cellsHoldTheRecords(const MainWindow &window);
     QString logPath() const { return dir->filePath(QStringLiteral("scanAppLog.log")); }
 
     QTemporaryDir *dir = nullptr;
@@ -98,6 +106,37 @@ QList<QStringList> TestMainWindow::recordRows(const MainWindow &window)
                              record.scanTime, record.scanResult };
     return rows;
 }
+
+// Each cell holds its record's text, a null text where the record has one.
+bool TestMainWindow::cellsHoldTheRecords(const MainWindow &window)
+{
+    QTableWidget *table = tableOf(window);
+    const QList<Data> &records = window.loadedRecords();
+    if (table->rowCount() != records.size())
+        return false;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const Data &record = records.at(row);
+        const QString fields[] = { record.userName, record.computerName, record.fileName,
+                                   record.scanTime, record.scanResult };
+        for (int column = 0; column < 5; ++column) {
+            const QString text = table->item(row, column)->text();
+            if (text != fields[column] || text.isNull() != fields[column].isNull())
+                return false;
+        }
+    }
+    return true;
+}
+
+// The paths a load can take: the calling thread alone (0), and worker
+// threads with chunks of 1, 2 and 3 lines.
+static const qsizetype loadingPaths[] = { 0, 1, 2, 3 };
+
+// Names the path of a failing comparison.
+#define ON_PATH(chunkLines) \
+    const auto onPath = qScopeGuard([&] { \
+        if (QTest::currentTestFailed()) \
+            qWarning("chunks of %d lines (0: no threads)", int(chunkLines)); \
+    })
 
 static QStringList headerTexts(const MainWindow &window)
 {
@@ -196,6 +235,12 @@ void TestMainWindow::load_data()
         << QByteArray(R"({"userName":["x"],"computerName":{"a":1},"fileName":"f.pdf"})")
         << QList<QStringList>{ { "", "", "f.pdf", "", "" } }
         << QStringList{ R"({"userName":["x"],"computerName":{"a":1},"fileName":"f.pdf"})" };
+    // Null and empty texts in the same column: each cell keeps its record's.
+    QTest::newRow("empty and missing texts")
+        << QByteArray("{\"userName\":\"\"}\n{}\n{\"userName\":null,\"computerName\":\"\"}\n{\"userName\":\"\"}\n")
+        << QList<QStringList>{ emptyRow, emptyRow, emptyRow, emptyRow }
+        << QStringList{ "{\"userName\":\"\"}\n", "{}\n", "{\"userName\":null,\"computerName\":\"\"}\n",
+                        "{\"userName\":\"\"}\n" };
     QTest::newRow("byte-order mark at the start")
         << "\xEF\xBB\xBF" + alice + "\n" + bob + "\n"
         << QList<QStringList>{ aliceRow, bobRow } << QStringList{ a + "\n", b + "\n" };
@@ -208,14 +253,19 @@ void TestMainWindow::load()
     QFETCH(QStringList, messages);
 
     writeFile(logPath(), log);
-    DebugCapture capture;
-    MainWindow window(nullptr, logPath());
+    for (qsizetype chunkLines : loadingPaths) {
+        ON_PATH(chunkLines);
+        const LoadingPath path(chunkLines);
+        DebugCapture capture;
+        MainWindow window(nullptr, logPath());
 
-    QCOMPARE(capture.messages(), messages);
-    QCOMPARE(recordRows(window), rows);
-    QCOMPARE(tableRows(window), rows);
-    QCOMPARE(headerTexts(window),
-             QStringList({ "UserName", "Computer", "FileName", "ScanTime", "ScanResult" }));
+        QCOMPARE(capture.messages(), messages);
+        QCOMPARE(recordRows(window), rows);
+        QCOMPARE(tableRows(window), rows);
+        QVERIFY(cellsHoldTheRecords(window));
+        QCOMPARE(headerTexts(window),
+                 QStringList({ "UserName", "Computer", "FileName", "ScanTime", "ScanResult" }));
+    }
 }
 
 void TestMainWindow::loadReplacesEarlierRows()
@@ -240,18 +290,233 @@ void TestMainWindow::echoOnStandardError()
         log += R"({"userName":"张三","fileName":"扫描)" + QByteArray::number(i) + R"(.pdf"})" "\n";
     log += "{\"userName\":\n{}\n";
     writeFile(logPath(), log);
-    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
-    {
-        const DefaultMessageHandler handler;
-        const StandardErrorToFile output(outputPath);
-        MainWindow window(nullptr, logPath());
-        QCOMPARE(window.loadedRecords().size(), 3000);
-    }
     // Each line keeps its own line end, and the message gets one more.
     QByteArray expected = log.left(log.lastIndexOf("{}"));
     expected.replace("\n", "\n\n");
     expected += "parse fail\n";
-    QCOMPARE(readFile(outputPath), expected);
+    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    for (qsizetype chunkLines : loadingPaths) {
+        ON_PATH(chunkLines);
+        const LoadingPath path(chunkLines);
+        {
+            const DefaultMessageHandler handler;
+            const StandardErrorToFile output(outputPath);
+            MainWindow window(nullptr, logPath());
+            QCOMPARE(window.loadedRecords().size(), 3000);
+        }
+        QCOMPARE(readFile(outputPath), expected);
+    }
+}
+
+// What Qt's own handler writes for the lines of the log at path that the
+// viewer reads: each line as QIODevice::readLine gives it, sent with
+// qDebug("%s"), up to and with the first that does not parse (there are
+// goodLines before it, -1 when all parse), then "parse fail".
+static QByteArray echoOfQtsHandler(const QString &path, const QString &outputPath, int goodLines)
+{
+    {
+        const DefaultMessageHandler handler;
+        const StandardErrorToFile output(outputPath);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QByteArray();
+        for (int line = 0; !file.atEnd(); ++line) {
+            qDebug("%s", file.readLine().constData());
+            if (line == goodLines) {
+                qDebug("parse fail");
+                break;
+            }
+        }
+    }
+    return readFile(outputPath);
+}
+
+void TestMainWindow::echoAsQtsOwnHandler_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("goodLines");
+
+    // Bytes that are no UTF-8, a NUL inside a line, a line that starts with
+    // one (its echo is an empty message), Chinese text.
+    const QByteArray lines = "{\"userName\":\"\xff\xfe\x80\"}\n"
+                             "{\"fileName\":\"扫描.pdf\"}\n"
+                             "{\"fileName\":\"\xe6\x89\"}\n";
+    const QMap<QString, QString> patterns{
+        { "default pattern", "%{if-category}%{category}: %{endif}%{message}" },
+        { "pattern with the message alone", "%{message}%{if-warning} (warning)%{endif}" },
+        { "pattern with the type and thread", "%{type} %{threadid}: %{message}" },
+    };
+    for (auto pattern = patterns.cbegin(); pattern != patterns.cend(); ++pattern) {
+        QTest::addRow("%s, NUL inside a line", qPrintable(pattern.key()))
+            << pattern.value() << lines + QByteArray("{}\0tail\n{}\n", 11) << -1;
+        QTest::addRow("%s, NUL first in the bad line", qPrintable(pattern.key()))
+            << pattern.value() << lines + QByteArray("\0{}\n{}\n", 8) << 3;
+    }
+}
+
+void TestMainWindow::echoAsQtsOwnHandler()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, log);
+    QFETCH(int, goodLines);
+
+    writeFile(logPath(), log);
+    qSetMessagePattern(pattern);
+    const auto defaultPattern = qScopeGuard([] {
+        qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
+    });
+    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    const QByteArray expected = echoOfQtsHandler(logPath(), dir->filePath(QStringLiteral("qt.txt")), goodLines);
+    for (qsizetype chunkLines : loadingPaths) {
+        ON_PATH(chunkLines);
+        const LoadingPath path(chunkLines);
+        {
+            const DefaultMessageHandler handler;
+            const StandardErrorToFile output(outputPath);
+            MainWindow window(nullptr, logPath());
+            QCOMPARE(window.loadedRecords().size(), goodLines < 0 ? log.count('\n') : goodLines);
+        }
+        QCOMPARE(readFile(outputPath), expected);
+    }
+}
+
+void TestMainWindow::carriageReturnsAsReadLine_data()
+{
+    QTest::addColumn<QByteArray>("log");
+
+    // A record padded to length bytes with its line end.
+    const auto record = [](int length, const QByteArray &end) {
+        const QByteArray frame = "{\"fileName\":\"\"}";
+        return "{\"fileName\":\"" + QByteArray(length - frame.size() - end.size(), 'x') + "\"}" + end;
+    };
+    // Where readLine's own buffers and the old line reader's pieces end.
+    for (int middle : { 4096, 8192, 16384 }) {
+        for (int length = middle - 2; length <= middle + 2; ++length)
+            QTest::addRow("CR LF line of %d bytes", length)
+                << record(length, "\r\n") + "{\"userName\":\"b\"}\r\n";
+    }
+    QTest::newRow("CR LF lines after LF lines")
+        << record(5000, "\n") + record(4096, "\r\n") + record(16384, "\r\n") + "{}\r\n";
+    // readLine drops a carriage return that is not followed by a line feed
+    // when its line starts where readLine refills its buffer.
+    QTest::newRow("lone CR first in a line at 16384")
+        << record(16384, "\n") + "\r{\"userName\":\"b\"}\n{}\n";
+    QTest::newRow("lone CR first in a line at 16383")
+        << record(16383, "\n") + "\r{\"userName\":\"b\"}\n{}\n";
+    QTest::newRow("lone CR inside a line") << QByteArray("{}\n{\"userName\":\r\"b\"}\n{}\n");
+    // Lines longer than the blocks the log is read in, with and without CR.
+    QTest::newRow("LF line of 3 MiB") << "{}\n" + record(3 * 1024 * 1024 + 5, "\n") + "{}\n";
+    QTest::newRow("CR LF line of 3 MiB") << "{}\n" + record(3 * 1024 * 1024 + 5, "\r\n") + "{}\n";
+}
+
+void TestMainWindow::carriageReturnsAsReadLine()
+{
+    QFETCH(QByteArray, log);
+
+    writeFile(logPath(), log);
+    const QByteArray expected = echoOfQtsHandler(logPath(), dir->filePath(QStringLiteral("qt.txt")), -1);
+    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    for (qsizetype chunkLines : loadingPaths) {
+        ON_PATH(chunkLines);
+        const LoadingPath path(chunkLines);
+        {
+            const DefaultMessageHandler handler;
+            const StandardErrorToFile output(outputPath);
+            MainWindow window(nullptr, logPath());
+            QCOMPARE(window.loadedRecords().size(), log.count('\n'));
+        }
+        QCOMPARE(readFile(outputPath), expected);
+    }
+}
+
+void TestMainWindow::largeLogThreadedAsPlain_data()
+{
+    QTest::addColumn<int>("badLine");
+    QTest::addColumn<QByteArray>("lineEnd");
+
+    // Chunks of 1000 lines: the bad line falls just before, at and after
+    // the start of chunk 95, and on the last line.
+    QTest::newRow("no bad line") << -1 << QByteArray("\n");
+    QTest::newRow("bad line before a chunk edge") << 94999 << QByteArray("\n");
+    QTest::newRow("bad line at a chunk edge") << 95000 << QByteArray("\n");
+    QTest::newRow("bad line after a chunk edge") << 95001 << QByteArray("\n");
+    QTest::newRow("bad last line") << 99999 << QByteArray("\n");
+    QTest::newRow("CR LF, bad line at a chunk edge") << 95000 << QByteArray("\r\n");
+}
+
+void TestMainWindow::largeLogThreadedAsPlain()
+{
+    QFETCH(int, badLine);
+    QFETCH(QByteArray, lineEnd);
+
+    // Unique and recurring texts, null and empty ones, numbers, Chinese.
+    QByteArray log;
+    for (int i = 0; i < 100000; ++i) {
+        if (i == badLine) {
+            log += "{\"userName\":" + lineEnd;
+            continue;
+        }
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 5) {
+        case 0:
+            log += R"({"userName":"user)" + n + R"(","computerName":"PC-1","fileName":"扫描)" + n
+                + R"(.pdf","scanTime":"2026-12-18","scanResult":"save success"})";
+            break;
+        case 1:
+            log += R"({"userName":"","computerName":"PC-2","fileName":)" + n + R"(,"scanResult":"save faile"})";
+            break;
+        case 2:
+            log += R"({"computerName":null,"scanResult":""})";
+            break;
+        case 3:
+            log += R"({"userName":"张三","scanTime":true,"scanResult":"scan faile"})";
+            break;
+        default:
+            log += "{}";
+        }
+        log += lineEnd;
+    }
+    writeFile(logPath(), log);
+
+    struct Result
+    {
+        QList<Data> records;
+        QList<QStringList> rows;
+        QByteArray echo;
+    };
+    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    const auto loadOn = [&](qsizetype chunkLines) {
+        const LoadingPath path(chunkLines, 4);
+        Result result;
+        {
+            const DefaultMessageHandler handler;
+            const StandardErrorToFile output(outputPath);
+            MainWindow window(nullptr, logPath());
+            result.records = window.loadedRecords();
+            result.rows = tableRows(window);
+            if (!cellsHoldTheRecords(window))
+                result.rows.clear();
+        }
+        result.echo = readFile(outputPath);
+        return result;
+    };
+    const Result plain = loadOn(0);
+    const Result threaded = loadOn(1000);
+    QCOMPARE(plain.records.size(), badLine < 0 ? 100000 : badLine);
+    QCOMPARE(plain.rows.size(), plain.records.size());
+    QCOMPARE(threaded.rows, plain.rows);
+    QCOMPARE(threaded.echo, plain.echo);
+    QCOMPARE(threaded.records.size(), plain.records.size());
+    for (qsizetype i = 0; i < plain.records.size(); ++i) {
+        const Data &a = plain.records.at(i);
+        const Data &b = threaded.records.at(i);
+        for (const auto field : { &Data::userName, &Data::computerName, &Data::fileName, &Data::scanTime,
+                                  &Data::scanResult }) {
+            if (a.*field != b.*field || (a.*field).isNull() != (b.*field).isNull())
+                QFAIL(qPrintable(QStringLiteral("record %1 differs").arg(i)));
+        }
+    }
 }
 
 void TestMainWindow::itemsOfRecurringTextsStandAlone()

@@ -1,0 +1,92 @@
+#ifndef SCANLOG_H
+#define SCANLOG_H
+
+#include "data.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+
+class QFile;
+
+// What a consumer makes of the records of one chunk, away from the calling
+// thread (the cells of their rows, say).
+class ScanLogRows
+{
+public:
+    virtual ~ScanLogRows() = default;
+};
+
+// Consecutive lines of the scan log, read and parsed together.
+struct ScanLogChunk
+{
+    // The lines as read, line ends included, one after the other; dropped
+    // once parsed when the echo was made.
+    QByteArray bytes;
+    // Where each line ends in bytes (the last end is the chunk's size).
+    // After parsing, the last line is the first one that does not parse,
+    // when there is one.
+    QList<qsizetype> lineEnds;
+    // One record for each line that parsed.
+    QList<Data> records;
+    // The chunk ends with a line that does not parse: the log ends there.
+    bool stopped = false;
+    // The echo of the lines on standard error, when it could be made away
+    // from the calling thread.
+    QByteArray echo;
+    bool echoMade = false;
+    std::unique_ptr<ScanLogRows> rows;
+};
+
+// Receives what the reading gives.
+class ScanLogConsumer
+{
+public:
+    virtual ~ScanLogConsumer() = default;
+
+    // Called once for each chunk, once its lines are parsed, on any thread,
+    // perhaps on several at once: it may touch nothing but records and what
+    // it returns.
+    virtual std::unique_ptr<ScanLogRows> prepare(QList<Data> &records) = 0;
+    // Called on the thread that reads, for each chunk in file order, after
+    // its lines have been echoed.
+    virtual void take(ScanLogChunk &chunk) = 0;
+};
+
+// Reads a scan log: one JSON object per line, up to the end of the file or to
+// its first line that does not parse. Every line read is echoed on the debug
+// output, as qDebug("%s", line) gives it, then "parse fail" after a line that
+// does not parse. A line is what QIODevice::readLine gives on the file in text
+// mode.
+//
+// A large log is parsed on worker threads, in chunks of lines, while the
+// calling thread echoes and hands over the chunks in file order; the threads
+// end before read() returns. A small log, or a machine with one core, is read
+// on the calling thread alone. Both give the same records, echo and chunks.
+class ScanLog
+{
+public:
+    struct Tuning
+    {
+        // Worker threads; 0 for one a core the process may run on (one core
+        // means none, and the calling thread does it all).
+        int threads = 0;
+        // Lines in a chunk.
+        qsizetype chunkLines = 1024;
+        // Logs shorter than this (in bytes) are read on the calling thread.
+        qint64 threadedFrom = 256 * 1024;
+    };
+
+    // The tuning of all reads from now on (the tests force the threaded path
+    // with it).
+    static void setTuning(const Tuning &tuning);
+    static Tuning tuning();
+
+    // Reads file, open for reading in text mode and not read from yet, and
+    // hands every chunk to consumer. A UTF-8 byte-order mark before the
+    // first line is skipped.
+    static void read(QFile &file, ScanLogConsumer &consumer);
+};
+
+#endif // SCANLOG_H
