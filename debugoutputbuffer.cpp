@@ -67,9 +67,13 @@ DebugOutputBuffer::DebugOutputBuffer()
     // The message pattern can add the time, the thread or the place of the
     // call, and the logging rules can turn debug messages off: a probe with
     // a context of its own shows whether a message prints as its bare text.
+    // Two texts: a pattern of fixed text may happen to print the first.
     const QMessageLogContext probe("probe.cpp", 1, "void probe()", "default");
+    const auto printsBare = [&probe](const QString &text) {
+        return qFormatLogMessage(QtDebugMsg, probe, text) == text;
+    };
     plain = QLoggingCategory::defaultCategory()->isDebugEnabled()
-        && qFormatLogMessage(QtDebugMsg, probe, QStringLiteral("probe")) == QLatin1String("probe");
+        && printsBare(QStringLiteral("probe")) && printsBare(QStringLiteral("second probe"));
     emptyPrintsLine = !qFormatLogMessage(QtDebugMsg, probe, QString::asprintf("%s", "")).isNull();
 }
 

@@ -60,10 +60,6 @@ class RecurringItems
 public:
     QTableWidgetItem *newItem(const QString &text)
     {
-        // A null text and an empty one are the same key; each cell keeps the
-        // one its record holds.
-        if (text.isNull())
-            return new QTableWidgetItem(text);
         auto known = items.constFind(text);
         if (known == items.cend()) {
             // A column of unique texts would only fill the templates up.
@@ -131,10 +127,14 @@ public:
         if (rowCount > table->rowCount()) {
             // Each change of the row count costs the views a pass over their
             // rows: the table grows to the rows the rest of the log likely
-            // holds, and gives back what is left over at the end.
+            // holds, and gives back what is left over at the end. Short
+            // lines first would make that guess far too large (a log of empty
+            // objects and then one huge record), so it grows at most fourfold
+            // at a time, and guesses again from all lines read so far.
             const double lineBytes = double(readBytes) / double(readLines);
             const qint64 rest = qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
-            table->setRowCount(int(qMin<qint64>(INT_MAX, rowCount + rest)));
+            const qint64 most = qMax<qint64>(qint64(rowCount) * 4, qint64(rowCount) + 65536);
+            table->setRowCount(int(qMin<qint64>(INT_MAX, qMin(rowCount + rest, most))));
             records.reserve(table->rowCount());
         }
         auto *items = static_cast<ChunkItems *>(chunk.rows.get());

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
         }
         if (!root.isObject() && !root.isNull())
             return false;
+        // A member that is missing reads as an empty text, as decoding its
+        // empty value would give it: never a null one.
+        record = Data{ emptyText(), emptyText(), emptyText(), emptyText(), emptyText() };
         // One pass over the members costs less than five look-ups; a null
         // root has none, and its record stays empty.
         for (auto member = root.begin(); member != root.end(); ++member) {
@@ -66,6 +70,8 @@ public:
     }
 
 private:
+    static QString emptyText() { return QStringLiteral(""); }
+
     // Texts that recur from record to record (user names, computers,
     // results), decoded once and shared by every record that has them.
     class SharedTexts
@@ -97,13 +103,15 @@ private:
         std::string converted;
         if (!member.getString(&begin, &end)) {
             if (member.isArray() || member.isObject())
-                return QString();
+                return emptyText();
             converted = member.asString();
             begin = converted.data();
             end = begin + converted.size();
         }
         if (const void *nul = memchr(begin, '\0', size_t(end - begin)))
             end = static_cast<const char *>(nul);
+        if (begin == end)
+            return emptyText();
         if (shared)
             return shared->text(begin, end - begin, localeText);
         return localeText.decode(begin, end - begin);
@@ -302,9 +310,18 @@ public:
     ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer)
         : echo(echo), consumer(consumer), limit(size_t(threads) * 2 + 2)
     {
-        for (int i = 0; i < threads; ++i)
-            workers.emplace_back([this] { work(); });
+        for (int i = 0; i < threads; ++i) {
+            try {
+                workers.emplace_back([this] { work(); });
+            } catch (const std::system_error &) {
+                // The process may start no more threads (a task limit): the
+                // workers there are, or the calling thread alone, do the work.
+                break;
+            }
+        }
     }
+
+    bool hasWorkers() const { return !workers.empty(); }
 
     ~ThreadedRead()
     {
@@ -437,8 +454,11 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
     // as much as reading the log.
     DebugOutputBuffer echo;
     if (threads > 0) {
-        ThreadedRead(threads, echo, consumer).run(source);
-        return;
+        ThreadedRead threaded(threads, echo, consumer);
+        if (threaded.hasWorkers()) {
+            threaded.run(source);
+            return;
+        }
     }
     RecordParser parser;
     for (;;) {

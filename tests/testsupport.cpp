@@ -127,7 +127,13 @@ int exitStatusUnprivileged(const std::function<int()> &action)
         if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0
                                || setresuid(nobody, nobody, nobody) != 0))
             _exit(125);
-        const int status = action();
+        // An exception must not carry the child back into the test runner.
+        int status;
+        try {
+            status = action();
+        } catch (...) {
+            status = 124;
+        }
         fflush(stdout);
         fflush(stderr);
         _exit(status);

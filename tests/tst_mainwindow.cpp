@@ -54,6 +54,7 @@ private slots:
     void largeLogThreadedAsPlain_data();
     void largeLogThreadedAsPlain();
     void itemsOfRecurringTextsStandAlone();
+    void shortFirstLinesKeepTheTableSmall();
     void missingOrUnreadableLogKeepsTheTable();
 
     void fifoAtTheLogPath();
@@ -107,7 +108,8 @@ QList<QStringList> TestMainWindow::recordRows(const MainWindow &window)
     return rows;
 }
 
-// Each cell holds its record's text, a null text where the record has one.
+// Each cell holds its record's text; no text is null, an empty one included,
+// as decoding the log's (empty) value gives it.
 bool TestMainWindow::cellsHoldTheRecords(const MainWindow &window)
 {
     QTableWidget *table = tableOf(window);
@@ -120,7 +122,7 @@ bool TestMainWindow::cellsHoldTheRecords(const MainWindow &window)
                                    record.scanTime, record.scanResult };
         for (int column = 0; column < 5; ++column) {
             const QString text = table->item(row, column)->text();
-            if (text != fields[column] || text.isNull() != fields[column].isNull())
+            if (text != fields[column] || text.isNull() || fields[column].isNull())
                 return false;
         }
     }
@@ -346,6 +348,7 @@ void TestMainWindow::echoAsQtsOwnHandler_data()
         { "default pattern", "%{if-category}%{category}: %{endif}%{message}" },
         { "pattern with the message alone", "%{message}%{if-warning} (warning)%{endif}" },
         { "pattern with the type and thread", "%{type} %{threadid}: %{message}" },
+        { "pattern of fixed text", "probe" },
     };
     for (auto pattern = patterns.cbegin(); pattern != patterns.cend(); ++pattern) {
         QTest::addRow("%s, NUL inside a line", qPrintable(pattern.key()))
@@ -548,6 +551,31 @@ void TestMainWindow::itemsOfRecurringTextsStandAlone()
     QCOMPARE(table->item(2, 1)->text(), QStringLiteral("PC-1"));
     QVERIFY(!table->item(0, 4)->data(Qt::ToolTipRole).isValid());
     QCOMPARE(table->item(1, 4)->data(Qt::ToolTipRole).toString(), QStringLiteral("tip"));
+}
+
+void TestMainWindow::shortFirstLinesKeepTheTableSmall()
+{
+    // The table grows ahead of the rows it is given, by the size of the
+    // lines read so far; empty objects first and one long record after them
+    // must not make it take millions of rows on the way.
+    QByteArray log;
+    for (int i = 0; i < 2000; ++i)
+        log += "{}\n";
+    log += R"({"fileName":")" + QByteArray(8 * 1024 * 1024, 'x') + "\"}\n";
+    writeFile(logPath(), log);
+    for (qsizetype chunkLines : { qsizetype(0), qsizetype(1024) }) {
+        ON_PATH(chunkLines);
+        const LoadingPath path(chunkLines);
+        DebugCapture capture;
+        MainWindow window(nullptr, logPath());
+        QTableWidget *table = tableOf(window);
+        int mostRows = 0;
+        connect(table->model(), &QAbstractItemModel::rowsInserted, &window,
+                [&] { mostRows = qMax(mostRows, table->rowCount()); });
+        window.load(logPath()); // as a refresh does
+        QCOMPARE(table->rowCount(), 2001);
+        QVERIFY2(mostRows <= 2001 + 65536, qPrintable(QString::number(mostRows)));
+    }
 }
 
 void TestMainWindow::missingOrUnreadableLogKeepsTheTable()

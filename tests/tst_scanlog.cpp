@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 // The loading engine on its own: a file that changes under the reading.
@@ -17,6 +18,7 @@ class TestScanLog : public QObject
 private slots:
     void logCutShortOrRemovedWhileRead_data();
     void logCutShortOrRemovedWhileRead();
+    void noThreadsToBeHad();
 };
 
 // Keeps the records it is handed and runs an action when it takes the first
@@ -98,6 +100,36 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
         QVERIFY(collector.records.size() < lines);
     for (int i = 0; i < collector.records.size(); ++i)
         QCOMPARE(collector.records.at(i).fileName, QStringLiteral("扫描_%1.pdf").arg(i));
+}
+
+void TestScanLog::noThreadsToBeHad()
+{
+    // Where the process may start no more threads (a task limit), the log
+    // is read all the same, on the calling thread.
+    const SharedTempDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    QByteArray log;
+    const int lines = 3000;
+    for (int i = 0; i < lines; ++i)
+        log += record(i);
+    writeFile(path, log);
+
+    const LoadingPath loading(100);
+    const int status = exitStatusUnprivileged([&] {
+        // The limit counts every process and thread of the real user, this
+        // one included: none more can start.
+        const rlimit noMore = { 1, 1 };
+        if (setrlimit(RLIMIT_NPROC, &noMore) != 0)
+            return 2;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return 3;
+        Collector collector({});
+        const DebugCapture capture;
+        ScanLog::read(file, collector);
+        return collector.records.size() == lines ? 0 : 4;
+    });
+    QCOMPARE(status, 0);
 }
 
 QTEST_MAIN(TestScanLog)
