@@ -126,16 +126,18 @@ public:
         const int rowCount = first + int(chunk.records.size());
         if (rowCount > table->rowCount()) {
             // Each change of the row count costs the views a pass over their
-            // rows: the table grows to the rows the rest of the log likely
-            // holds, and gives back what is left over at the end. Short
-            // lines first would make that guess far too large (a log of empty
-            // objects and then one huge record), so it grows at most fourfold
-            // at a time, and guesses again from all lines read so far.
-            const double lineBytes = double(readBytes) / double(readLines);
-            const qint64 rest = qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
-            const qint64 most = qMax<qint64>(qint64(rowCount) * 4, qint64(rowCount) + 65536);
-            table->setRowCount(int(qMin<qint64>(INT_MAX, qMin(rowCount + rest, most))));
-            records.reserve(table->rowCount());
+            // rows: once enough lines have been read to go by, the table grows
+            // to the rows the rest of the log likely holds, and gives back what
+            // is left over at the end. A guess from the first few lines could
+            // be far too large (empty objects first, then one huge record).
+            qint64 rows = rowCount;
+            if (readLines >= 65536) {
+                const double lineBytes = double(readBytes) / double(readLines);
+                rows += qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
+            }
+            table->setRowCount(int(qMin<qint64>(INT_MAX, rows)));
+            if (rows > rowCount)
+                records.reserve(table->rowCount());
         }
         auto *items = static_cast<ChunkItems *>(chunk.rows.get());
         {
