@@ -76,6 +76,7 @@ private:
     static QList<QStringList> tableRows(const MainWindow &window);
     static QList<QStringList> recordRows(const MainWindow &window);
     static bool cellsHoldTheRecords(const MainWindow &window);
+    QByteArray echoOfConstruction(qsizetype chunkLines, qsizetype *records) const;
     QString logPath() const { return dir->filePath(QStringLiteral("scanAppLog.log")); }
 
     QTemporaryDir *dir = nullptr;
@@ -127,6 +128,21 @@ bool TestMainWindow::cellsHoldTheRecords(const MainWindow &window)
         }
     }
     return true;
+}
+
+// What a window built on the log writes to standard error through Qt's
+// default handler, its log read on the path chunkLines names.
+QByteArray TestMainWindow::echoOfConstruction(qsizetype chunkLines, qsizetype *records) const
+{
+    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    const LoadingPath path(chunkLines);
+    {
+        const DefaultMessageHandler handler;
+        const StandardErrorToFile output(outputPath);
+        const MainWindow window(nullptr, logPath());
+        *records = window.loadedRecords().size();
+    }
+    return readFile(outputPath);
 }
 
 // The paths a load can take: the calling thread alone (0), and worker
@@ -296,17 +312,11 @@ void TestMainWindow::echoOnStandardError()
     QByteArray expected = log.left(log.lastIndexOf("{}"));
     expected.replace("\n", "\n\n");
     expected += "parse fail\n";
-    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
     for (qsizetype chunkLines : loadingPaths) {
         ON_PATH(chunkLines);
-        const LoadingPath path(chunkLines);
-        {
-            const DefaultMessageHandler handler;
-            const StandardErrorToFile output(outputPath);
-            MainWindow window(nullptr, logPath());
-            QCOMPARE(window.loadedRecords().size(), 3000);
-        }
-        QCOMPARE(readFile(outputPath), expected);
+        qsizetype records = 0;
+        QCOMPARE(echoOfConstruction(chunkLines, &records), expected);
+        QCOMPARE(records, 3000);
     }
 }
 
@@ -369,18 +379,12 @@ void TestMainWindow::echoAsQtsOwnHandler()
     const auto defaultPattern = qScopeGuard([] {
         qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
     });
-    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
     const QByteArray expected = echoOfQtsHandler(logPath(), dir->filePath(QStringLiteral("qt.txt")), goodLines);
     for (qsizetype chunkLines : loadingPaths) {
         ON_PATH(chunkLines);
-        const LoadingPath path(chunkLines);
-        {
-            const DefaultMessageHandler handler;
-            const StandardErrorToFile output(outputPath);
-            MainWindow window(nullptr, logPath());
-            QCOMPARE(window.loadedRecords().size(), goodLines < 0 ? log.count('\n') : goodLines);
-        }
-        QCOMPARE(readFile(outputPath), expected);
+        qsizetype records = 0;
+        QCOMPARE(echoOfConstruction(chunkLines, &records), expected);
+        QCOMPARE(records, goodLines < 0 ? log.count('\n') : goodLines);
     }
 }
 

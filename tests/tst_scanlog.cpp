@@ -52,6 +52,16 @@ static QByteArray record(int sequence)
         .toUtf8();
 }
 
+// Writes a log of records 0 to lines - 1 at path; returns its bytes.
+static QByteArray writeLog(const QString &path, int lines)
+{
+    QByteArray log;
+    for (int i = 0; i < lines; ++i)
+        log += record(i);
+    writeFile(path, log);
+    return log;
+}
+
 void TestScanLog::logCutShortOrRemovedWhileRead_data()
 {
     QTest::addColumn<int>("chunkLines");
@@ -71,11 +81,8 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
     // Several of the blocks the log is read in.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
-    QByteArray log;
     const int lines = 30000;
-    for (int i = 0; i < lines; ++i)
-        log += record(i);
-    writeFile(path, log);
+    const QByteArray log = writeLog(path, lines);
 
     const LoadingPath loading(chunkLines);
     const qint64 cut = log.size() / 2 + 7; // inside a line
@@ -108,11 +115,8 @@ void TestScanLog::noThreadsToBeHad()
     // is read all the same, on the calling thread.
     const SharedTempDir dir;
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
-    QByteArray log;
     const int lines = 3000;
-    for (int i = 0; i < lines; ++i)
-        log += record(i);
-    writeFile(path, log);
+    writeLog(path, lines);
 
     const LoadingPath loading(100);
     const int status = exitStatusUnprivileged([&] {
