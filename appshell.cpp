@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 
+#include <tuple>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -38,13 +40,13 @@ int already_running(const char *path)
         exit(1);
     }
     // Only the holder of the lock rewrites the file. The pid is followed by
-    // its NUL, as the tools that read this file expect.
-    if (ftruncate(fd, 0) != 0) {
-    }
+    // its NUL, as the tools that read this file expect. The lock alone keeps
+    // a second instance out: a pid that cannot be written is no reason to
+    // stop, so both results are ignored.
+    std::ignore = ftruncate(fd, 0);
     char pid[16];
     snprintf(pid, sizeof pid, "%ld", long(getpid()));
-    if (write(fd, pid, strlen(pid) + 1) < 0) {
-    }
+    std::ignore = write(fd, pid, strlen(pid) + 1);
     // fd stays open: closing any descriptor of the file would drop the lock.
     return 0;
 }

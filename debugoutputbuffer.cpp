@@ -9,19 +9,27 @@ namespace {
 
 const qsizetype blockSize = 64 * 1024;
 
-QMutex pendingMutex;
-QByteArray pending;
-bool gathering = false;
-QtMessageHandler defaultHandler = nullptr;
-
-void writePending()
+// What the buffer in charge has gathered, shared with the message handler,
+// which may be called on any thread.
+struct PendingOutput
 {
-    if (pending.isEmpty())
-        return;
-    fwrite(pending.constData(), 1, size_t(pending.size()), stderr);
-    fflush(stderr);
-    pending.truncate(0);
-}
+    QMutex mutex;
+    QByteArray bytes;
+    bool gathering = false;
+    QtMessageHandler defaultHandler = nullptr;
+
+    // Called with the mutex held.
+    void write()
+    {
+        if (bytes.isEmpty())
+            return;
+        fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        fflush(stderr);
+        bytes.truncate(0);
+    }
+};
+
+PendingOutput pending;
 
 // Qt as this platform builds it has no system log sink: its default handler
 // formats each message with the message pattern and writes it, in the
@@ -29,21 +37,21 @@ void writePending()
 // same, into the pending block.
 void bufferMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    QMutexLocker locker(&pendingMutex);
-    if (!gathering || type != QtDebugMsg) {
-        writePending();
+    QMutexLocker locker(&pending.mutex);
+    if (!pending.gathering || type != QtDebugMsg) {
+        pending.write();
         locker.unlock();
-        defaultHandler(type, context, message);
+        pending.defaultHandler(type, context, message);
         return;
     }
     const QString formatted = qFormatLogMessage(type, context, message);
     // A pattern that leaves nothing prints nothing, as in Qt's own handler.
     if (formatted.isNull())
         return;
-    pending += formatted.toLocal8Bit();
-    pending += '\n';
-    if (pending.size() >= blockSize)
-        writePending();
+    pending.bytes += formatted.toLocal8Bit();
+    pending.bytes += '\n';
+    if (pending.bytes.size() >= blockSize)
+        pending.write();
 }
 
 } // namespace
@@ -57,10 +65,10 @@ DebugOutputBuffer::DebugOutputBuffer()
     if (current != qtDefault)
         return;
     {
-        QMutexLocker locker(&pendingMutex);
-        defaultHandler = qtDefault;
-        pending.reserve(blockSize + 4096);
-        gathering = true;
+        QMutexLocker locker(&pending.mutex);
+        pending.defaultHandler = qtDefault;
+        pending.bytes.reserve(blockSize + 4096);
+        pending.gathering = true;
     }
     replaced = qInstallMessageHandler(bufferMessage);
 
@@ -88,10 +96,10 @@ QByteArray DebugOutputBuffer::plainOutput(const QString &message) const
 
 void DebugOutputBuffer::addPlainOutput(const QByteArray &bytes)
 {
-    QMutexLocker locker(&pendingMutex);
-    pending += bytes;
-    if (pending.size() >= blockSize)
-        writePending();
+    QMutexLocker locker(&pending.mutex);
+    pending.bytes += bytes;
+    if (pending.bytes.size() >= blockSize)
+        pending.write();
 }
 
 DebugOutputBuffer::~DebugOutputBuffer()
@@ -100,10 +108,10 @@ DebugOutputBuffer::~DebugOutputBuffer()
         return;
     {
         // A message that arrives from here on goes straight out.
-        QMutexLocker locker(&pendingMutex);
-        writePending();
-        pending.squeeze();
-        gathering = false;
+        QMutexLocker locker(&pending.mutex);
+        pending.write();
+        pending.bytes.squeeze();
+        pending.gathering = false;
     }
     qInstallMessageHandler(replaced);
 }

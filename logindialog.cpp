@@ -1,17 +1,19 @@
 #include "logindialog.h"
 #include "ui_logindialog.h"
 
-#include "regularfile.h"
+#include "credentialfile.h"
+#include "installsettings.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QMessageBox>
-#include <QTextStream>
 
-#include <json/json.h>
+LoginDialog::LoginDialog(QWidget *parent)
+    : LoginDialog(QFile::decodeName(InstallSettings::credentialFilePath()), parent)
+{
+}
 
-#include <sys/stat.h>
-
-LoginDialog::LoginDialog(QWidget *parent, const QString &credentialPath)
+LoginDialog::LoginDialog(const QString &credentialPath, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::LoginDialog)
     , credentialPath(credentialPath)
@@ -25,86 +27,27 @@ LoginDialog::~LoginDialog()
     delete ui;
 }
 
-void LoginDialog::load(QString path)
+void LoginDialog::load(const QString &path)
 {
-    QFile file(path);
-    // A file of a single byte (a lone line end, say) holds no credential.
-    if (file.exists() && file.size() > 1)
-        readCredential(file);
-    else
-        createCredential(file);
-}
-
-// The credential is readable only if the root is an object (or null, which
-// reads like an empty object) and both members hold plain values.
-static bool holdsCredential(const Json::Value &root)
-{
-    if (!root.isObject() && !root.isNull())
-        return false;
-    for (const char *key : { "userName", "password" }) {
-        const Json::Value &member = root[key];
-        if (member.isArray() || member.isObject())
-            return false;
+    if (CredentialFile::needsCreating(path)) {
+        // The stored credential stays as it was until the next load reads the new file.
+        if (!CredentialFile::create(path))
+            qDebug() << "Open failed." << Qt::endl;
+        return;
     }
-    return true;
-}
-
-void LoginDialog::readCredential(QFile &file)
-{
-    if (!isRegularFileOrMissing(file.fileName()) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    CredentialFile::Credential credential;
+    switch (CredentialFile::read(path, credential)) {
+    case CredentialFile::ReadResult::Read:
+        storedUserName = credential.userName;
+        storedPassword = credential.password;
+        break;
+    case CredentialFile::ReadResult::CannotOpen:
         qDebug() << "Can't open the file!" << Qt::endl;
-        return;
-    }
-    QString text;
-    while (!file.atEnd())
-        text += QString::fromLatin1(file.readLine().constData());
-    QByteArray document = text.toLatin1();
-    // Editors may start a hand-edited file with a byte-order mark.
-    if (document.startsWith("\xEF\xBB\xBF"))
-        document.remove(0, 3);
-
-    Json::Value root;
-    Json::Reader reader;
-    bool parsed = false;
-    try {
-        parsed = reader.parse(document.toStdString(), root, true) && holdsCredential(root);
-    } catch (const Json::Exception &) {
-        // Nesting past the reader's limit; the file counts as unparsable.
-    }
-    if (!parsed) {
+        break;
+    case CredentialFile::ReadResult::CannotParse:
         qDebug() << "parse fail";
-        return;
+        break;
     }
-    storedUserName = QString::fromLatin1(root["userName"].asString().c_str());
-    const QByteArray encoded = QString::fromLatin1(root["password"].asString().c_str()).toLatin1();
-    storedPassword = QString::fromLatin1(QByteArray::fromBase64(encoded).constData());
-}
-
-void LoginDialog::createCredential(QFile &file)
-{
-    const QString path = file.fileName();
-    // A file of 0 or 1 byte is replaced in place (through a link, if that is
-    // what the path is). A new file is created only where nothing is, never
-    // through a link, which would write the credential wherever it points.
-    const QIODevice::OpenMode replaceOrCreate =
-        QFile::exists(path) ? QIODevice::ExistingOnly : QIODevice::NewOnly;
-    // The password is only Base64-encoded: no other user may read the file.
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    if (!isRegularFileOrMissing(path)
-        || !file.open(QIODevice::WriteOnly | QIODevice::Text | replaceOrCreate, ownerOnly)) {
-        qDebug() << "Open failed." << Qt::endl;
-        return;
-    }
-    // Only a file we may write gets the owner-only mode. Where the mode is
-    // not ours to change, the file is written all the same.
-    fchmod(file.handle(), S_IRUSR | S_IWUSR);
-    Json::Value root;
-    root["userName"] = InstallSettings::initialUserName();
-    root["password"] = QByteArray(InstallSettings::initialPassword()).toBase64().constData();
-    // The layout that the people and tools who edit this file by hand know.
-    Json::StyledWriter writer;
-    QTextStream out(&file);
-    out << QString::fromLatin1(writer.write(root).c_str()) << Qt::endl;
 }
 
 void LoginDialog::on_login_clicked()

@@ -1,10 +1,7 @@
 #ifndef LOGINDIALOG_H
 #define LOGINDIALOG_H
 
-#include "installsettings.h"
-
 #include <QDialog>
-#include <QFile>
 
 QT_BEGIN_NAMESPACE
 namespace Ui { class LoginDialog; }
@@ -17,13 +14,14 @@ class LoginDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit LoginDialog(QWidget *parent = nullptr,
-                         const QString &credentialPath = QFile::decodeName(InstallSettings::credentialFilePath()));
+    // The login of the installed credential file, as the program asks for it.
+    explicit LoginDialog(QWidget *parent = nullptr);
+    explicit LoginDialog(const QString &credentialPath, QWidget *parent = nullptr);
     ~LoginDialog();
 
     // Reads the credential file at path into the stored credential, or creates
     // it with the initial credential when it is missing or at most one byte long.
-    void load(QString path);
+    void load(const QString &path);
 
     const QString &currentUserName() const { return storedUserName; }
     const QString &currentPassword() const { return storedPassword; }
@@ -33,9 +31,6 @@ private slots:
     void on_cancel_clicked();
 
 private:
-    void readCredential(QFile &file);
-    void createCredential(QFile &file);
-
     QString storedUserName;
     QString storedPassword;
     Ui::LoginDialog *ui;

@@ -21,10 +21,10 @@ int main(int argc, char *argv[])
     GetAppFont(font);
     QApplication::setFont(font);
 
-    // Without the catalogue the interface shows its English texts.
+    // Without the catalogue the interface shows its English texts, so
+    // whether it loaded does not matter.
     QTranslator translator;
-    if (!translator.load(QStringLiteral(":/setting/ui.qm"))) {
-    }
+    (void)translator.load(QStringLiteral(":/setting/ui.qm"));
     QCoreApplication::installTranslator(&translator);
 
     // Both windows read their files now, before the login runs; the main

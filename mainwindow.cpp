@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "installsettings.h"
 #include "regularfile.h"
 #include "scanlog.h"
 
@@ -14,7 +15,12 @@
 #include <climits>
 #include <vector>
 
-MainWindow::MainWindow(QWidget *parent, const QString &scanLogPath)
+MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(QFile::decodeName(InstallSettings::scanLogPath()), parent)
+{
+}
+
+MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     : QMainWindow(parent)
     , headerLabels(tr("UserName,Computer,FileName,ScanTime,ScanResult")
                        .split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive))
@@ -142,6 +148,10 @@ public:
         auto *items = static_cast<ChunkItems *>(chunk.rows.get());
         {
             // The view learns of the new items in one go, when all are set.
+            // A sorting table would move rows at each setItem and tell the
+            // view of the new order through the very signals blocked here.
+            Q_ASSERT_X(!table->isSortingEnabled(), "TableRows::take",
+                       "rows are set with the model's signals blocked");
             const QSignalBlocker blocker(table->model());
             size_t item = 0;
             for (int row = first; row < rowCount; ++row) {
@@ -174,7 +184,7 @@ private:
     qint64 readLines = 0;
 };
 
-void MainWindow::load(QString path)
+void MainWindow::load(const QString &path)
 {
     QFile file(path);
     records.clear();

@@ -2,9 +2,7 @@
 #define MAINWINDOW_H
 
 #include "data.h"
-#include "installsettings.h"
 
-#include <QFile>
 #include <QList>
 #include <QMainWindow>
 #include <QStringList>
@@ -18,14 +16,14 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // The window reads, refreshes and clears the scan log at scanLogPath;
-    // the program itself always uses the installed scan log.
-    explicit MainWindow(QWidget *parent = nullptr,
-                        const QString &scanLogPath = QFile::decodeName(InstallSettings::scanLogPath()));
+    // The window of the installed scan log, as the program shows it.
+    explicit MainWindow(QWidget *parent = nullptr);
+    // The window reads, refreshes and clears the scan log at scanLogPath.
+    explicit MainWindow(const QString &scanLogPath, QWidget *parent = nullptr);
     ~MainWindow();
 
     // Reads the scan log at path into the records and rebuilds the table.
-    void load(QString path);
+    void load(const QString &path);
 
     const QList<Data> &loadedRecords() const { return records; }
 

@@ -222,7 +222,7 @@ int main(int argc, char *argv[])
             double refresh = 1e9;
             long loadFaults = 0;
             for (int run = 0; run < runs; ++run) {
-                MainWindow window(nullptr, dir.filePath(QStringLiteral("none.log")));
+                MainWindow window(dir.filePath(QStringLiteral("none.log")));
                 const long faultsBefore = minorPageFaults();
                 load = std::min(load, loadSeconds(window, path, echoPath));
                 loadFaults = minorPageFaults() - faultsBefore;

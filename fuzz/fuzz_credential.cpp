@@ -14,7 +14,7 @@ static QString credentialPath;
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
     credentialPath = startFuzzing((*argv)[0], "auth");
-    dialog = new LoginDialog(nullptr, credentialPath);
+    dialog = new LoginDialog(credentialPath);
     return 0;
 }
 

@@ -37,7 +37,7 @@ static ScanLog::Tuning threadedPath()
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
     logPath = startFuzzing((*argv)[0], "scanAppLog.log");
-    window = new MainWindow(nullptr, logPath);
+    window = new MainWindow(logPath);
     table = window->findChild<QTableWidget *>(QStringLiteral("showTable"));
     return 0;
 }

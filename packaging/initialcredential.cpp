@@ -1,11 +1,9 @@
 // Writes the credential file that a new installation starts with, at the path
-// given as the only argument. The login dialog writes it, as it does when the
-// program finds no credential file, so the file has the viewer's own layout.
-#include "logindialog.h"
+// given as the only argument. The viewer's own code writes it, as it does
+// when the program finds no credential file, so the file has its layout.
+#include "credentialfile.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <stdio.h>
 
@@ -15,14 +13,9 @@ int main(int argc, char *argv[])
         fprintf(stderr, "usage: %s FILE\n", argv[0]);
         return 2;
     }
-    // Run during the build, where there is no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
     const QString path = QFile::decodeName(argv[1]);
     QFile::remove(path); // an older build's file, with other settings
-    LoginDialog dialog(nullptr, path);
-    if (!QFile::exists(path) || QFileInfo(path).size() <= 1) {
+    if (!CredentialFile::create(path)) {
         fprintf(stderr, "%s: could not write %s\n", argv[0], argv[1]);
         return 1;
     }

@@ -99,8 +99,8 @@ void TestCatalogue::windowsAreTranslated()
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
     QCoreApplication::installTranslator(&translator);
-    LoginDialog login(nullptr, dir.filePath(QStringLiteral("auth")));
-    MainWindow window(nullptr, dir.filePath(QStringLiteral("scanAppLog.log")));
+    LoginDialog login(dir.filePath(QStringLiteral("auth")));
+    MainWindow window(dir.filePath(QStringLiteral("scanAppLog.log")));
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(login.windowTitle(), QStringLiteral("登录"));
@@ -126,8 +126,8 @@ void TestCatalogue::messagesAreTranslated()
     QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
     QCoreApplication::installTranslator(&translator);
     const QString authPath = dir.filePath(QStringLiteral("auth"));
-    LoginDialog login(nullptr, authPath);
-    MainWindow window(nullptr, dir.filePath(QStringLiteral("scanAppLog.log")));
+    LoginDialog login(authPath);
+    MainWindow window(dir.filePath(QStringLiteral("scanAppLog.log")));
 
     MessageBoxCloser closer;
     login.findChild<QPushButton *>(QStringLiteral("login"))->click();

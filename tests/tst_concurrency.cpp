@@ -119,7 +119,7 @@ void TestConcurrency::loadWhileAWriterAppends()
 
     const LoadingPath loading(chunkLines);
     writeFile(logPath(), QByteArray());
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("showTable"));
     const pid_t writer = startWriter(logPath(), 3000, true);
 
@@ -153,7 +153,7 @@ void TestConcurrency::loadWhileAWriterAppends()
 void TestConcurrency::clearWhileAWriterAppends()
 {
     writeFile(logPath(), QByteArray());
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     DebugCapture capture;
     QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     struct stat before;

@@ -68,7 +68,7 @@ void TestLocaleText::decodesInTheLocalesEncoding()
     QCOMPARE(QByteArray(nl_langinfo(CODESET)), codeset);
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
     writeFile(path, "{\"fileName\":\"" + fileName + "\",\"userName\":\"\\u5f20\"}\n");
-    MainWindow window(nullptr, path);
+    MainWindow window(path);
     setlocale(LC_ALL, "C");
 
     QCOMPARE(window.loadedRecords().size(), 1);

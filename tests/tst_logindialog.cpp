@@ -135,7 +135,7 @@ void TestLoginDialog::credentialFile()
     QFETCH(bool, created);
 
     writeFile(authPath(), earlierFile);
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     QCOMPARE(dialog.currentUserName(), QStringLiteral("before"));
     QCOMPARE(dialog.currentPassword(), QStringLiteral("old"));
 
@@ -157,7 +157,7 @@ void TestLoginDialog::credentialFile()
 
 void TestLoginDialog::firstStart()
 {
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     QCOMPARE(readFile(authPath()), createdFile);
     QCOMPARE(fileMode(authPath()), 0600);
     QVERIFY(dialog.currentUserName().isEmpty());
@@ -173,7 +173,7 @@ void TestLoginDialog::unreadableFile()
     // A directory at the path: it exists, is large enough, and cannot be read.
     QVERIFY(QDir().mkdir(authPath()));
     DebugCapture capture;
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     QCOMPARE(capture.messages(), QStringList{ "Can't open the file! \n" });
     QVERIFY(dialog.currentUserName().isEmpty());
 
@@ -183,7 +183,7 @@ void TestLoginDialog::unreadableFile()
     writeFile(path, earlierFile);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     QVERIFY(runUnprivileged([&] {
-        LoginDialog unprivileged(nullptr, path);
+        LoginDialog unprivileged(path);
         if (unprivileged.currentUserName() != QLatin1String("before"))
             return false;
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); // fails: not ours
@@ -191,7 +191,7 @@ void TestLoginDialog::unreadableFile()
     }));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(runUnprivileged([&] {
-        LoginDialog unprivileged(nullptr, path);
+        LoginDialog unprivileged(path);
         DebugCapture capture;
         unprivileged.load(path);
         return capture.messages() == QStringList{ "Can't open the file! \n" }
@@ -204,7 +204,7 @@ void TestLoginDialog::uncreatableFile()
 {
     const QString path = dir->filePath(QStringLiteral("missing/auth"));
     DebugCapture capture;
-    LoginDialog dialog(nullptr, path);
+    LoginDialog dialog(path);
     QCOMPARE(capture.messages(), QStringList{ "Open failed. \n" });
     QVERIFY(!QFile::exists(path));
 }
@@ -214,7 +214,7 @@ void TestLoginDialog::fifoAtThePath()
     // Writing a FIFO would wait for a reader for ever.
     QVERIFY(mkfifo(QFile::encodeName(authPath()).constData(), 0644) == 0);
     DebugCapture capture;
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     QCOMPARE(capture.messages(), QStringList{ "Open failed. \n" });
     QCOMPARE(fileMode(authPath()), 0644);
 }
@@ -246,7 +246,7 @@ void TestLoginDialog::linkAtThePath()
     }
     QVERIFY(QFile::link(target, authPath()));
     DebugCapture capture;
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
 
     QCOMPARE(capture.messages(), messages);
     QVERIFY(QFileInfo(authPath()).isSymLink());
@@ -268,7 +268,7 @@ void TestLoginDialog::replacedFileOfAnotherOwner()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                             | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     QVERIFY(runUnprivileged([&] {
-        LoginDialog dialog(nullptr, path);
+        LoginDialog dialog(path);
         return true;
     }));
     QCOMPARE(readFile(path), createdFile);
@@ -297,7 +297,7 @@ void TestLoginDialog::readOnlyShortFile()
 
     QVERIFY(runUnprivileged([&] {
         DebugCapture capture;
-        LoginDialog dialog(nullptr, path);
+        LoginDialog dialog(path);
         return capture.messages() == QStringList{ "Open failed. \n" };
     }));
     QCOMPARE(readFile(path), QByteArray("\n"));
@@ -307,7 +307,7 @@ void TestLoginDialog::readOnlyShortFile()
 void TestLoginDialog::form()
 {
     writeFile(authPath(), createdFile);
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     QCOMPARE(dialog.objectName(), QStringLiteral("LoginDialog"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
     QCOMPARE(dialog.size(), QSize(373, 234));
@@ -379,7 +379,7 @@ void TestLoginDialog::login()
     QFETCH(bool, accepted);
 
     writeFile(authPath(), file);
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     dialog.show();
     MessageBoxCloser closer;
     QCOMPARE(attempt(dialog, userName, password, closer), accepted);
@@ -396,7 +396,7 @@ void TestLoginDialog::login()
 void TestLoginDialog::refusalClearsAndRefocuses()
 {
     writeFile(authPath(), createdFile);
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto *userName = dialog.findChild<QLineEdit *>(QStringLiteral("txt_userName"));
@@ -413,7 +413,7 @@ void TestLoginDialog::refusalClearsAndRefocuses()
 void TestLoginDialog::rereadsAtEveryAttempt()
 {
     writeFile(authPath(), earlierFile);
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     dialog.show();
     MessageBoxCloser closer;
 
@@ -444,7 +444,7 @@ void TestLoginDialog::rejectEndsTheDialog()
 {
     QFETCH(QString, how);
     writeFile(authPath(), createdFile);
-    LoginDialog dialog(nullptr, authPath());
+    LoginDialog dialog(authPath());
     QTimer::singleShot(0, &dialog, [&] {
         dialog.findChild<QLineEdit *>(QStringLiteral("txt_userName"))->setText(QStringLiteral("tekul"));
         if (how == QLatin1String("cancel"))

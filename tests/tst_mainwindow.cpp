@@ -139,7 +139,7 @@ QByteArray TestMainWindow::echoOfConstruction(qsizetype chunkLines, qsizetype *r
     {
         const DefaultMessageHandler handler;
         const StandardErrorToFile output(outputPath);
-        const MainWindow window(nullptr, logPath());
+        const MainWindow window(logPath());
         *records = window.loadedRecords().size();
     }
     return readFile(outputPath);
@@ -275,7 +275,7 @@ void TestMainWindow::load()
         ON_PATH(chunkLines);
         const LoadingPath path(chunkLines);
         DebugCapture capture;
-        MainWindow window(nullptr, logPath());
+        MainWindow window(logPath());
 
         QCOMPARE(capture.messages(), messages);
         QCOMPARE(recordRows(window), rows);
@@ -289,7 +289,7 @@ void TestMainWindow::load()
 void TestMainWindow::loadReplacesEarlierRows()
 {
     writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n");
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     window.load(logPath());
     QCOMPARE(tableRows(window).size(), 2);
     QCOMPARE(window.loadedRecords().size(), 2);
@@ -430,7 +430,7 @@ void TestMainWindow::carriageReturnsAsReadLine()
         {
             const DefaultMessageHandler handler;
             const StandardErrorToFile output(outputPath);
-            MainWindow window(nullptr, logPath());
+            MainWindow window(logPath());
             QCOMPARE(window.loadedRecords().size(), log.count('\n'));
         }
         QCOMPARE(readFile(outputPath), expected);
@@ -499,7 +499,7 @@ void TestMainWindow::largeLogThreadedAsPlain()
         {
             const DefaultMessageHandler handler;
             const StandardErrorToFile output(outputPath);
-            MainWindow window(nullptr, logPath());
+            MainWindow window(logPath());
             result.records = window.loadedRecords();
             result.rows = tableRows(window);
             if (!cellsHoldTheRecords(window))
@@ -533,7 +533,7 @@ void TestMainWindow::itemsOfRecurringTextsStandAlone()
     for (int i = 0; i < 5000; ++i)
         log += R"({"userName":"user)" + QByteArray::number(i) + R"(","computerName":"PC-1","scanResult":"save success"})" "\n";
     writeFile(logPath(), log);
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     QTableWidget *table = tableOf(window);
     QCOMPARE(table->rowCount(), 5000);
     const QTableWidgetItem plain(QStringLiteral("PC-1"));
@@ -571,7 +571,7 @@ void TestMainWindow::shortFirstLinesKeepTheTableSmall()
         ON_PATH(chunkLines);
         const LoadingPath path(chunkLines);
         DebugCapture capture;
-        MainWindow window(nullptr, logPath());
+        MainWindow window(logPath());
         QTableWidget *table = tableOf(window);
         int mostRows = 0;
         connect(table->model(), &QAbstractItemModel::rowsInserted, &window,
@@ -585,7 +585,7 @@ void TestMainWindow::shortFirstLinesKeepTheTableSmall()
 void TestMainWindow::missingOrUnreadableLogKeepsTheTable()
 {
     writeFile(logPath(), "{\"userName\":\"a\"}\n");
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     const QList<QStringList> shown = tableRows(window);
     QCOMPARE(shown.size(), 1);
 
@@ -613,7 +613,7 @@ void TestMainWindow::fifoAtTheLogPath()
     // for ever; it is refused like any log that cannot be opened.
     QVERIFY(mkfifo(QFile::encodeName(logPath()).constData(), 0644) == 0);
     DebugCapture capture;
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     QCOMPARE(capture.messages(), QStringList{ "Can't open the file! \n" });
 
     MessageBoxCloser closer;
@@ -624,7 +624,7 @@ void TestMainWindow::fifoAtTheLogPath()
 
 void TestMainWindow::form()
 {
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
     QCOMPARE(window.size(), QSize(505, 337));
@@ -702,7 +702,7 @@ void TestMainWindow::alwaysFiveColumns()
     HeaderTranslator translator(header);
     QCoreApplication::installTranslator(&translator);
     writeFile(logPath(), "{}\n");
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     QCoreApplication::removeTranslator(&translator);
 
     QTableWidget *table = tableOf(window);
@@ -719,14 +719,14 @@ void TestMainWindow::constructionOpensUpTheLog()
 {
     writeFile(logPath(), "{}\n");
     QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner));
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     QCOMPARE(fileMode(logPath()), 0777);
 }
 
 void TestMainWindow::clearEmptiesTheLog()
 {
     writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n");
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QCOMPARE(fileMode(logPath()), 0640);
     QCOMPARE(tableOf(window)->rowCount(), 2);
@@ -772,7 +772,7 @@ void TestMainWindow::clearWithoutLog()
         QVERIFY(QFile::link(target, logPath()));
 
     DebugCapture capture;
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     MessageBoxCloser closer;
     window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
@@ -787,7 +787,7 @@ void TestMainWindow::clearWithoutLog()
 void TestMainWindow::clearRefusedLeavesEverything()
 {
     writeFile(logPath(), "{\"userName\":\"a\"}\n");
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     QVERIFY(QFile::remove(logPath()));
     QVERIFY(QDir().mkdir(logPath()));
 
@@ -812,7 +812,7 @@ void TestMainWindow::clearRefusedForUnwritableLog()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
     const bool refused = runUnprivileged([&] {
-        MainWindow window(nullptr, path);
+        MainWindow window(path);
         MessageBoxCloser closer;
         window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
         return closer.boxes.size() == 1 && closer.boxes[0].text == QLatin1String("open file false")
@@ -825,7 +825,7 @@ void TestMainWindow::clearRefusedForUnwritableLog()
 void TestMainWindow::refreshShowsAppendedRecords()
 {
     writeFile(logPath(), "{\"userName\":\"a\"}\n");
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     QFile log(logPath());
     QVERIFY(log.open(QIODevice::Append));
     log.write("{\"userName\":\"b\"}\n");
@@ -840,7 +840,7 @@ void TestMainWindow::refreshShowsAppendedRecords()
 
 void TestMainWindow::closeHidesTheWindow()
 {
-    MainWindow window(nullptr, logPath());
+    MainWindow window(logPath());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QPushButton *>(QStringLiteral("btn_close"))->click();
