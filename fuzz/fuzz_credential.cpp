@@ -4,6 +4,7 @@
 #include "fuzzsupport.h"
 #include "logindialog.h"
 
+#include <QFile>
 
 #include <stdint.h>
 #include <stdlib.h>

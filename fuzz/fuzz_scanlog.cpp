@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "scanlog.h"
 
+#include <QFile>
 #include <QTableWidget>
 
 #include <limits>
