@@ -1,11 +1,12 @@
 #!/bin/bash
-# Builds an optimised viewer and prints the loading figures (see docs/performance.md).
+# Builds an optimised viewer (the preset "release", in build-release/) and
+# prints the loading figures (see docs/performance.md). The arguments go to
+# the benchmark, e.g. --sizes 10000 --runs 1 --startup-runs 1.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 
-scripts/install-deps.sh
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-release -j"$(nproc)" --target scanlogbench
+scripts/install-deps.sh --check
+cmake --workflow --preset release
 echo "Load on the machine:$(uptime | sed 's/.*load average//')"
 build-release/benchmark/scanlogbench "$@"
 if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then

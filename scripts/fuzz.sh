@@ -1,19 +1,19 @@
 #!/bin/bash
-# Builds the libFuzzer targets with clang and runs each for SECONDS (default
-# 60) on a copy of its seed corpus in fuzz/corpus/. Extra arguments go to
-# libFuzzer, e.g. scripts/fuzz.sh 1800 -fork=8.
+# Builds the libFuzzer targets with clang (the preset "fuzz", in build-fuzz/)
+# and runs each for SECONDS (default 60) on a copy of its seed corpus in
+# fuzz/corpus/. Extra arguments go to libFuzzer, e.g. scripts/fuzz.sh 1800
+# -fork=8.
 #
 # Every input that makes a target crash, leak, time out or run out of memory
 # is kept in build-fuzz/findings/, its path is printed, and the script fails.
 # `scripts/fuzz.sh 5 -rss_limit_mb=1` shows this: no target fits in 1 MB.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 seconds=${1:-60}
 shift || true
 
-scripts/install-deps.sh
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_scanlog fuzz_credential
+scripts/install-deps.sh --check clang libclang-rt-14-dev
+cmake --workflow --preset fuzz
 
 findings=$PWD/build-fuzz/findings
 mkdir -p "$findings"

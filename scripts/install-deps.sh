@@ -3,6 +3,9 @@
 # those of debian/control; --build installs only them (enough to build and
 # run the viewer), and without it the tools of the tests, the fuzzing and the
 # package checks come too. Does nothing when everything is there already.
+#
+# --check PACKAGE... installs nothing: it fails, naming what is missing, unless
+# the build dependencies and the PACKAGEs are all installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +15,12 @@ test_tools=(
     lintian devscripts appstream desktop-file-utils
 )
 tools=()
-[ "${1:-}" = --build ] || tools=("${test_tools[@]}")
+check=false
+case "${1:-}" in
+    --build) ;;
+    --check) check=true; shift; tools=("$@") ;;
+    *) tools=("${test_tools[@]}") ;;
+esac
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
@@ -21,17 +29,25 @@ missing=()
 for package in dpkg-dev "${tools[@]}"; do
     installed "$package" || missing+=("$package")
 done
-build_deps_met=false
-if installed dpkg-dev && dpkg-checkbuilddeps debian/control 2>/dev/null; then
-    build_deps_met=true
+# The build dependencies that are not installed, or all of them while
+# dpkg-dev, which tells, is missing itself.
+unmet="the build dependencies of debian/control"
+if installed dpkg-dev; then
+    unmet=$(dpkg-checkbuilddeps debian/control 2>&1 | sed -n 's/.*Unmet build dependencies: //p')
 fi
-[ ${#missing[@]} -eq 0 ] && $build_deps_met && exit 0
+[ ${#missing[@]} -eq 0 ] && [ -z "$unmet" ] && exit 0
+wanted=$(printf '%s\n' "$unmet" "${missing[@]}" | sed '/^$/d' | paste -sd ' ')
+
+if $check; then
+    echo "Missing Debian packages: $wanted; scripts/install-deps.sh installs them." >&2
+    exit 1
+fi
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q
      --no-install-recommends)
+echo "Installing the Debian packages: $wanted"
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
-echo "Installing the build dependencies of debian/control${missing:+ and: ${missing[*]}}"
-"${apt[@]}" build-dep ./
+[ -z "$unmet" ] || "${apt[@]}" build-dep ./
 [ ${#missing[@]} -eq 0 ] || "${apt[@]}" install "${missing[@]}"

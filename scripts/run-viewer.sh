@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds the viewer and starts it on a copy of the sample scan log, in a
-# scratch directory of the build tree instead of the product directory.
+# scratch directory of the build tree (build/, the preset "default") instead
+# of the product directory. Installs the packages the build needs first.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display to show the viewer on; start it under Xvfb instead (package xvfb): xvfb-run -a $0" >&2
@@ -10,8 +11,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 scripts/install-deps.sh --build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j8 --target tavro-scan-log-demo
+cmake --preset default >/dev/null
+cmake --build --preset default --target tavro-scan-log-demo
 
 scan_dir=build/demo/scan
 mkdir -p "$scan_dir"

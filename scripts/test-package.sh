@@ -10,14 +10,14 @@
 # package is not installed and the product directory does not exist: that
 # directory is touched by nothing but this test's install and purge.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 
 fail() { echo "test-package: FAIL: $*" >&2; exit 1; }
 passed=0
 step() { echo "== $*"; passed=$((passed + 1)); }
 
 [ "$(id -u)" -eq 0 ] || fail "run as root: the test installs and purges the package"
-scripts/install-deps.sh
+scripts/install-deps.sh --check lintian devscripts appstream desktop-file-utils xvfb xauth xdotool
 
 package=tavro-scan-log
 version=$(dpkg-parsechangelog -S Version)
@@ -58,7 +58,7 @@ build() {
     mkdir -p "$dir"
     git ls-files -z --cached --others --exclude-standard \
         | tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$dir"
-    (cd "$dir" && dpkg-buildpackage -b -us -uc -j8 >"$1/build.log" 2>&1) \
+    (cd "$dir" && dpkg-buildpackage -b -us -uc -j"$CMAKE_BUILD_PARALLEL_LEVEL" >"$1/build.log" 2>&1) \
         || { tail -n 60 "$1/build.log"; fail "dpkg-buildpackage failed in $1"; }
 }
 

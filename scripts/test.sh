@@ -1,11 +1,10 @@
 #!/bin/bash
-# Builds the viewer and runs its tests. The end-to-end tests drive the
+# Builds the viewer and runs its tests (the preset "default", in build/),
+# installing the packages they need first. The end-to-end tests drive the
 # program with real X input, so they get an X server of their own and never
 # type into the desktop that DISPLAY names.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-scripts/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/with-xvfb.sh cmake --workflow --preset default

@@ -4,6 +4,10 @@
 # server ends with the command, whose exit status this script gives.
 set -euo pipefail
 
+if ! command -v Xvfb >/dev/null; then
+    echo "$0: needs Xvfb, from the Debian package xvfb; scripts/install-deps.sh installs it" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 xvfb=
 stop() {

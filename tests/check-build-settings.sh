@@ -1,7 +1,7 @@
 #!/bin/bash
 # Configures the project given as $2 with cmake $1 and initial credentials
-# that cannot work, and checks that each is refused with a message that names
-# the setting.
+# and product directories that cannot work, and checks that each is refused
+# with a message that names the setting.
 set -uo pipefail
 cmake=$1
 source=$2
@@ -15,11 +15,12 @@ configure() {
     "$cmake" -S "$source" -B "$work/build" -DBUILD_TESTING=OFF "$@" >"$work/out" 2>&1
 }
 refused() {
-    local setting=$1 value=$2
+    local setting=$1 value=$2 message="must be one or more printable ASCII"
+    [ "$setting" = TAVRO_SCAN_DIR ] && message="must be an absolute path that ends with a slash"
     if configure "-D$setting=$value"; then
         echo "accepted: $setting=[$value]"
         failed=1
-    elif ! tr -s ' \n' ' ' <"$work/out" | grep -qF "$setting must be one or more printable ASCII"; then
+    elif ! tr -s ' \n' ' ' <"$work/out" | grep -qF "$setting $message"; then
         echo "refused without the message: $setting=[$value]"
         cat "$work/out"
         failed=1
@@ -36,13 +37,31 @@ refused TAVRO_INITIAL_PASSWORD 'no#comment'
 refused TAVRO_INITIAL_PASSWORD 'a$(b)'
 refused TAVRO_INITIAL_PASSWORD 'a;b'
 
+refused TAVRO_SCAN_DIR 'srv/scan/'
+refused TAVRO_SCAN_DIR '/srv/scan'
+refused TAVRO_SCAN_DIR '/'
+refused TAVRO_SCAN_DIR '/srv//'
+refused TAVRO_SCAN_DIR '/srv/../'
+refused TAVRO_SCAN_DIR '/srv/./scan/'
+refused TAVRO_SCAN_DIR '/srv/my scan/'
+refused TAVRO_SCAN_DIR "/srv/tab${tab}in/"
+refused TAVRO_SCAN_DIR '/srv/扫描/'
+refused TAVRO_SCAN_DIR '/srv/"scan"/'
+refused TAVRO_SCAN_DIR '/srv/back\slash/'
+refused TAVRO_SCAN_DIR '/srv/%h/'
+refused TAVRO_SCAN_DIR '/srv/$(id)/'
+refused TAVRO_SCAN_DIR '/srv/a;b/'
+refused TAVRO_SCAN_DIR '/srv/~scan/'
+refused TAVRO_SCAN_DIR '/srv/a&b/'
+
 # Every other printable character is let through. The font setting that
 # follows stops the configuration at once, past the check.
 allowed=' !%&()*+,-./09:<=>?@AZ[]^_`az{|}~'
+allowed_dir='/srv/!+,-.09:=@AZ[]^_az{}/..a/.b/'
 configure "-DTAVRO_INITIAL_USER_NAME=$allowed" "-DTAVRO_INITIAL_PASSWORD=$allowed" \
-    -DTAVRO_CJK_FONT_FILE="$work/no-such-font.ttf"
+    "-DTAVRO_SCAN_DIR=$allowed_dir" -DTAVRO_CJK_FONT_FILE="$work/no-such-font.ttf"
 if ! grep -q 'no-such-font.ttf' "$work/out"; then
-    echo "refused: [$allowed]"
+    echo "refused: [$allowed] or [$allowed_dir]"
     cat "$work/out"
     failed=1
 fi
