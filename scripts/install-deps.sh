@@ -33,7 +33,8 @@ done
 # dpkg-dev, which tells, is missing itself.
 unmet="the build dependencies of debian/control"
 if installed dpkg-dev; then
-    unmet=$(dpkg-checkbuilddeps debian/control 2>&1 | sed -n 's/.*Unmet build dependencies: //p')
+    # It fails when something is unmet: that is the answer, not an error.
+    unmet=$(dpkg-checkbuilddeps debian/control 2>&1 | sed -n 's/.*Unmet build dependencies: //p' || true)
 fi
 [ ${#missing[@]} -eq 0 ] && [ -z "$unmet" ] && exit 0
 wanted=$(printf '%s\n' "$unmet" "${missing[@]}" | sed '/^$/d' | paste -sd ' ')
