@@ -4,41 +4,43 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-static QStringList *capturedMessages = nullptr;
-
-static void captureMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    // Qt's own warnings (of the offscreen platform, say) are not the program's.
-    if (type == QtDebugMsg)
-        capturedMessages->append(message);
-}
+DebugCapture *DebugCapture::innermost = nullptr;
 
 DebugCapture::DebugCapture()
+    : outer(innermost), previous(qInstallMessageHandler(capture))
 {
-    capturedMessages = new QStringList;
-    previous = qInstallMessageHandler(captureMessage);
+    innermost = this;
 }
 
 DebugCapture::~DebugCapture()
 {
+    // Ending out of order would leave a handler that writes into a capture
+    // that is gone.
+    if (innermost != this)
+        qFatal("DebugCapture: an inner capture outlives the one that ends");
+    innermost = outer;
     qInstallMessageHandler(previous);
-    delete capturedMessages;
-    capturedMessages = nullptr;
 }
 
-QStringList DebugCapture::messages() const
+void DebugCapture::capture(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    return *capturedMessages;
+    // Qt's own warnings (of the offscreen platform, say) are not the program's.
+    if (type != QtDebugMsg)
+        return;
+    for (DebugCapture *each = innermost; each; each = each->outer)
+        each->captured.append(message);
 }
 
 LoadingPath::LoadingPath(qsizetype chunkLines, int threads)
@@ -93,11 +95,14 @@ void MessageBoxCloser::poll()
         buttons.first()->click();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.flush())
+        return true;
+    qWarning("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    return false;
 }
 
 QByteArray readFile(const QString &path)
@@ -116,55 +121,50 @@ int fileMode(const QString &path)
     return int(info.st_mode & 07777);
 }
 
-static const uid_t nobody = 65534;
-
-int exitStatusUnprivileged(const std::function<int()> &action)
-{
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0
-                               || setresuid(nobody, nobody, nobody) != 0))
-            _exit(125);
-        // An exception must not carry the child back into the test runner.
-        int status;
-        try {
-            status = action();
-        } catch (...) {
-            status = 124;
-        }
-        fflush(stdout);
-        fflush(stderr);
-        _exit(status);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-bool giveToUnprivilegedUser(const QString &path)
-{
-    return geteuid() != 0 || chown(QFile::encodeName(path).constData(), nobody, nobody) == 0;
-}
-
-bool runUnprivileged(const std::function<bool()> &action)
-{
-    return exitStatusUnprivileged([&] { return action() ? 0 : 1; }) == 0;
-}
-
 SharedTempDir::SharedTempDir()
 {
     QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/tavro-test-XXXXXX";
-    if (mkdtemp(pattern.data())) {
+    if (mkdtemp(pattern.data()) && chmod(pattern.constData(), 0755) == 0)
         dirPath = QString::fromLocal8Bit(pattern);
-        chmod(pattern.constData(), 0755);
-    }
+    else
+        qWarning("cannot make a shared temporary folder: %s", strerror(errno));
 }
 
 SharedTempDir::~SharedTempDir()
 {
     if (!dirPath.isEmpty())
         QDir(dirPath).removeRecursively();
+}
+
+UnprivilegedRun runUnprivileged(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(UNPRIVILEGED_CASE_PATH), arguments);
+    UnprivilegedRun run;
+    if (!process.waitForFinished(60000)) {
+        qWarning("unprivilegedcase %s: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+                 qPrintable(process.errorString()));
+        return run;
+    }
+    run.standardOutput = process.readAllStandardOutput();
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitStatus = process.exitCode();
+    return run;
+}
+
+bool giveToUnprivilegedUser(const QString &path)
+{
+    return geteuid() != 0 || chown(QFile::encodeName(path).constData(), unprivilegedId, unprivilegedId) == 0;
+}
+
+void TestWithCaseDir::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(dir->isValid(), qPrintable(dir->errorString()));
+}
+
+void TestWithCaseDir::cleanup()
+{
+    dir.reset();
 }

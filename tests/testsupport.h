@@ -8,21 +8,31 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
-// Collects the debug messages the program writes while it lives.
+// Collects the debug messages the program writes while it lives. Captures
+// nest: each one sees every message written while it lives, and they end in
+// the reverse order of their start.
 class DebugCapture
 {
 public:
     DebugCapture();
     ~DebugCapture();
 
-    QStringList messages() const;
+    QStringList messages() const { return captured; }
 
 private:
-    QtMessageHandler previous;
+    Q_DISABLE_COPY(DebugCapture)
+    static void capture(QtMsgType type, const QMessageLogContext &, const QString &message);
+
+    static DebugCapture *innermost;
+    DebugCapture *const outer;
+    const QtMessageHandler previous;
+    QStringList captured;
 };
 
 // Puts Qt's default message handler in place of the test runner's while it
@@ -34,6 +44,7 @@ public:
     ~DefaultMessageHandler() { qInstallMessageHandler(previous); }
 
 private:
+    Q_DISABLE_COPY(DefaultMessageHandler)
     QtMessageHandler previous;
 };
 
@@ -46,6 +57,7 @@ public:
     ~StandardErrorToFile();
 
 private:
+    Q_DISABLE_COPY(StandardErrorToFile)
     int saved;
 };
 
@@ -88,28 +100,19 @@ public:
     ~LoadingPath() { ScanLog::setTuning(saved); }
 
 private:
+    Q_DISABLE_COPY(LoadingPath)
     const ScanLog::Tuning saved;
 };
 
-// Writes bytes to path, replacing what was there.
-void writeFile(const QString &path, const QByteArray &bytes);
+// Writes bytes to path, replacing what was there; false (with a warning
+// that names the path) when it could not. Check it: QVERIFY(writeFile(...)).
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 // The permission bits of path, or -1 when it cannot be looked at.
 int fileMode(const QString &path);
 
-// Runs action in a forked child that has dropped root rights (to nobody), so
-// that the file permissions of the case apply even when the tests run as
-// root. Returns the child's result: true when action returned true.
-bool runUnprivileged(const std::function<bool()> &action);
-// The same, giving the child's exit status: what action returns (-1 when the
-// child did not end normally).
-int exitStatusUnprivileged(const std::function<int()> &action);
-// Makes the user that runUnprivileged runs as the owner of path (when the
-// tests run as root; otherwise that user is the owner already).
-bool giveToUnprivilegedUser(const QString &path);
-
 // A fresh temporary folder that any user may enter, for the files of a case
-// that an unprivileged child must reach. Removed with the object.
+// that an unprivileged program must reach. Removed with the object.
 class SharedTempDir
 {
 public:
@@ -119,7 +122,46 @@ public:
     QString filePath(const QString &name) const { return dirPath + QLatin1Char('/') + name; }
 
 private:
+    Q_DISABLE_COPY(SharedTempDir)
     QString dirPath;
+};
+
+// What a program run as another user gave.
+struct UnprivilegedRun
+{
+    // Its exit status; -1 when it could not start or did not end normally.
+    int exitStatus = -1;
+    QByteArray standardOutput;
+};
+
+// The user (and group) that unprivileged cases run as when the tests run as
+// root: nobody.
+inline constexpr unsigned unprivilegedId = 65534;
+
+// Runs a case of the helper unprivilegedcase (see there) with arguments, as
+// nobody when the tests run as root, so that the file permissions of the case
+// apply to it.
+UnprivilegedRun runUnprivileged(const QStringList &arguments);
+// Makes the user that runUnprivileged runs as the owner of path (when the
+// tests run as root; otherwise that user is the owner already).
+bool giveToUnprivilegedUser(const QString &path);
+
+// The base of the test classes whose every case works in a fresh temporary
+// folder of its own, removed when the case ends. QtTest finds init() and
+// cleanup() here as it does in the test class itself.
+class TestWithCaseDir : public QObject
+{
+    Q_OBJECT
+
+protected:
+    QString casePath(const QString &name) const { return dir->filePath(name); }
+
+private slots:
+    void init();
+    void cleanup();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
 };
 
 #endif // TESTSUPPORT_H

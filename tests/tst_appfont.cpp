@@ -9,22 +9,30 @@ class TestAppFont : public QObject
     Q_OBJECT
 
 private slots:
-    // Runs first: the embedded font must be the process's first application font.
+    void initTestCase();
     void embeddedFontWins();
     void fallback_data();
     void fallback();
+
+private:
+    QFont embeddedChoice;
 };
+
+void TestAppFont::initTestCase()
+{
+    // Before any case: the embedded font must be the process's first
+    // application font, as it is in the program. All four fallback families
+    // are "installed": the embedded font still wins.
+    chooseAppFont(embeddedChoice, { "Wenquanyi Bitmap Song", "Song Ti", "Ar Pl Uming Cn", "Ar Pl Ukai Cn" },
+                  QStringLiteral(":/setting/SIMHEI.TTF"));
+}
 
 void TestAppFont::embeddedFontWins()
 {
-    QFont font;
-    // All four fallback families "installed": the embedded font still wins.
-    chooseAppFont(font, { "Wenquanyi Bitmap Song", "Song Ti", "Ar Pl Uming Cn", "Ar Pl Ukai Cn" },
-                  QStringLiteral(":/setting/SIMHEI.TTF"));
     const QStringList families = QFontDatabase::applicationFontFamilies(0);
     QVERIFY(!families.isEmpty());
-    QCOMPARE(font.family(), families.first());
-    QCOMPARE(font, QFont(families.first(), -1, -1, false));
+    QCOMPARE(embeddedChoice.family(), families.first());
+    QCOMPARE(embeddedChoice, QFont(families.first(), -1, -1, false));
     QVERIFY(QFontDatabase::writingSystems(families.first()).contains(QFontDatabase::SimplifiedChinese));
 }
 

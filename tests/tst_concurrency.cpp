@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -15,13 +14,11 @@
 
 // The viewer and the processes around it: the scanning service appending to
 // the log while the viewer reads or empties it, and many starts at once.
-class TestConcurrency : public QObject
+class TestConcurrency : public TestWithCaseDir
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void loadWhileAWriterAppends_data();
     void loadWhileAWriterAppends();
@@ -29,9 +26,8 @@ private slots:
     void fiftyStartsAtOnce();
 
 private:
-    QString logPath() const { return dir->filePath(QStringLiteral("scanAppLog.log")); }
+    QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
 
-    QTemporaryDir *dir = nullptr;
 };
 
 static QByteArray record(int sequence)
@@ -93,18 +89,6 @@ static bool consecutiveRecords(const QList<Data> &rows, int first)
     return true;
 }
 
-void TestConcurrency::init()
-{
-    dir = new QTemporaryDir;
-    QVERIFY(dir->isValid());
-}
-
-void TestConcurrency::cleanup()
-{
-    delete dir;
-    dir = nullptr;
-}
-
 void TestConcurrency::loadWhileAWriterAppends_data()
 {
     QTest::addColumn<int>("chunkLines");
@@ -118,7 +102,7 @@ void TestConcurrency::loadWhileAWriterAppends()
     QFETCH(int, chunkLines);
 
     const LoadingPath loading(chunkLines);
-    writeFile(logPath(), QByteArray());
+    QVERIFY(writeFile(logPath(), QByteArray()));
     MainWindow window(logPath());
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("showTable"));
     const pid_t writer = startWriter(logPath(), 3000, true);
@@ -152,7 +136,7 @@ void TestConcurrency::loadWhileAWriterAppends()
 
 void TestConcurrency::clearWhileAWriterAppends()
 {
-    writeFile(logPath(), QByteArray());
+    QVERIFY(writeFile(logPath(), QByteArray()));
     MainWindow window(logPath());
     DebugCapture capture;
     QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
@@ -187,7 +171,7 @@ void TestConcurrency::clearWhileAWriterAppends()
 
 void TestConcurrency::fiftyStartsAtOnce()
 {
-    const QString pidPath = dir->filePath(QStringLiteral("tavroLogDaemon.pid"));
+    const QString pidPath = casePath(QStringLiteral("tavroLogDaemon.pid"));
     int barrier[2];
     int holdOpen[2]; // the holder's standard input: it holds the lock until this closes
     QVERIFY(pipe(barrier) == 0 && pipe(holdOpen) == 0);
@@ -205,7 +189,7 @@ void TestConcurrency::fiftyStartsAtOnce()
             while (read(barrier[0], &byte, 1) > 0) {
             }
             dup2(holdOpen[0], STDIN_FILENO);
-            const int out = open(QFile::encodeName(dir->filePath(QStringLiteral("out-%1").arg(i))).constData(),
+            const int out = open(QFile::encodeName(casePath(QStringLiteral("out-%1").arg(i))).constData(),
                                  O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, STDOUT_FILENO);
             execl(program.constData(), program.constData(), path.constData(), static_cast<char *>(nullptr));
@@ -235,7 +219,7 @@ void TestConcurrency::fiftyStartsAtOnce()
     }
     QCOMPARE(ended, 49);
     for (int i = 0; i < 50; ++i) {
-        if (readFile(dir->filePath(QStringLiteral("out-%1").arg(i))) == "locked\n") {
+        if (readFile(casePath(QStringLiteral("out-%1").arg(i))) == "locked\n") {
             QCOMPARE(holder, 0);
             holder = starts.at(i);
         }

@@ -2,18 +2,15 @@
 #include "testsupport.h"
 
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_LOGGING_CATEGORY(scanCategory, "scan")
 
-class TestDebugOutputBuffer : public QObject
+class TestDebugOutputBuffer : public TestWithCaseDir
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void sameBytesInTheSameOrder();
     void messagePatternApplies();
@@ -21,22 +18,9 @@ private slots:
     void nestedBufferLeavesTheOuterInCharge();
 
 private:
-    QString outputPath() const { return dir->filePath(QStringLiteral("stderr.txt")); }
+    QString outputPath() const { return casePath(QStringLiteral("stderr.txt")); }
 
-    QTemporaryDir *dir = nullptr;
 };
-
-void TestDebugOutputBuffer::init()
-{
-    dir = new QTemporaryDir;
-    QVERIFY(dir->isValid());
-}
-
-void TestDebugOutputBuffer::cleanup()
-{
-    delete dir;
-    dir = nullptr;
-}
 
 void TestDebugOutputBuffer::sameBytesInTheSameOrder()
 {

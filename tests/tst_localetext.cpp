@@ -67,7 +67,7 @@ void TestLocaleText::decodesInTheLocalesEncoding()
     QVERIFY(setlocale(LC_ALL, locale.constData()));
     QCOMPARE(QByteArray(nl_langinfo(CODESET)), codeset);
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
-    writeFile(path, "{\"fileName\":\"" + fileName + "\",\"userName\":\"\\u5f20\"}\n");
+    QVERIFY(writeFile(path, "{\"fileName\":\"" + fileName + "\",\"userName\":\"\\u5f20\"}\n"));
     MainWindow window(path);
     setlocale(LC_ALL, "C");
 

@@ -4,18 +4,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
-class TestLoginDialog : public QObject
+class TestLoginDialog : public TestWithCaseDir
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void credentialFile_data();
     void credentialFile();
@@ -38,11 +35,10 @@ private slots:
     void rejectEndsTheDialog();
 
 private:
-    QString authPath() const { return dir->filePath(QStringLiteral("auth")); }
+    QString authPath() const { return casePath(QStringLiteral("auth")); }
     static bool attempt(LoginDialog &dialog, const QString &userName, const QString &password,
                         MessageBoxCloser &closer);
 
-    QTemporaryDir *dir = nullptr;
 };
 
 // What a new credential file holds, byte for byte.
@@ -54,18 +50,6 @@ static const QByteArray createdFile = "{\n"
 
 // Another credential, read before each case, to see that a case leaves it alone.
 static const QByteArray earlierFile = "{\"userName\":\"before\",\"password\":\"b2xk\"}\n";
-
-void TestLoginDialog::init()
-{
-    dir = new QTemporaryDir;
-    QVERIFY(dir->isValid());
-}
-
-void TestLoginDialog::cleanup()
-{
-    delete dir;
-    dir = nullptr;
-}
 
 void TestLoginDialog::credentialFile_data()
 {
@@ -134,14 +118,14 @@ void TestLoginDialog::credentialFile()
     QFETCH(QStringList, messages);
     QFETCH(bool, created);
 
-    writeFile(authPath(), earlierFile);
+    QVERIFY(writeFile(authPath(), earlierFile));
     LoginDialog dialog(authPath());
     QCOMPARE(dialog.currentUserName(), QStringLiteral("before"));
     QCOMPARE(dialog.currentPassword(), QStringLiteral("old"));
 
     QFile::remove(authPath());
     if (exists) {
-        writeFile(authPath(), content);
+        QVERIFY(writeFile(authPath(), content));
         QVERIFY(QFile::setPermissions(authPath(), QFile::ReadOwner | QFile::WriteOwner
                                                       | QFile::ReadGroup | QFile::ReadOther));
     }
@@ -180,29 +164,21 @@ void TestLoginDialog::unreadableFile()
     // A file without read permission for the user keeps the earlier values.
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("auth"));
-    writeFile(path, earlierFile);
+    QVERIFY(writeFile(path, earlierFile));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    QVERIFY(runUnprivileged([&] {
-        LoginDialog unprivileged(path);
-        if (unprivileged.currentUserName() != QLatin1String("before"))
-            return false;
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); // fails: not ours
-        return true;
-    }));
+    UnprivilegedRun run = runUnprivileged({ QStringLiteral("login"), path });
+    QCOMPARE(run.exitStatus, 0);
+    QCOMPARE(run.standardOutput, QByteArray("user: before\n"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-    QVERIFY(runUnprivileged([&] {
-        LoginDialog unprivileged(path);
-        DebugCapture capture;
-        unprivileged.load(path);
-        return capture.messages() == QStringList{ "Can't open the file! \n" }
-            && unprivileged.currentUserName().isEmpty();
-    }));
+    run = runUnprivileged({ QStringLiteral("reload"), path });
+    QCOMPARE(run.exitStatus, 0);
+    QCOMPARE(run.standardOutput, QByteArray("Can't open the file! \nuser: \n"));
     QCOMPARE(readFile(path), earlierFile);
 }
 
 void TestLoginDialog::uncreatableFile()
 {
-    const QString path = dir->filePath(QStringLiteral("missing/auth"));
+    const QString path = casePath(QStringLiteral("missing/auth"));
     DebugCapture capture;
     LoginDialog dialog(path);
     QCOMPARE(capture.messages(), QStringList{ "Open failed. \n" });
@@ -239,9 +215,9 @@ void TestLoginDialog::linkAtThePath()
     QFETCH(QByteArray, content);
     QFETCH(QStringList, messages);
 
-    const QString target = dir->filePath(QStringLiteral("elsewhere"));
+    const QString target = casePath(QStringLiteral("elsewhere"));
     if (targetExists) {
-        writeFile(target, content);
+        QVERIFY(writeFile(target, content));
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     }
     QVERIFY(QFile::link(target, authPath()));
@@ -264,13 +240,10 @@ void TestLoginDialog::replacedFileOfAnotherOwner()
     // to change, but the initial credential is written into it all the same.
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("auth"));
-    writeFile(path, "\n");
+    QVERIFY(writeFile(path, "\n"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                             | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
-    QVERIFY(runUnprivileged([&] {
-        LoginDialog dialog(path);
-        return true;
-    }));
+    QCOMPARE(runUnprivileged({ QStringLiteral("login"), path }).exitStatus, 0);
     QCOMPARE(readFile(path), createdFile);
     QCOMPARE(fileMode(path), 0666);
 }
@@ -290,23 +263,21 @@ void TestLoginDialog::readOnlyShortFile()
     QFETCH(QFile::Permissions, permissions);
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("auth"));
-    writeFile(path, "\n");
+    QVERIFY(writeFile(path, "\n"));
     QVERIFY(giveToUnprivilegedUser(path));
     QVERIFY(QFile::setPermissions(path, permissions));
     const int mode = fileMode(path);
 
-    QVERIFY(runUnprivileged([&] {
-        DebugCapture capture;
-        LoginDialog dialog(path);
-        return capture.messages() == QStringList{ "Open failed. \n" };
-    }));
+    const UnprivilegedRun run = runUnprivileged({ QStringLiteral("login"), path });
+    QCOMPARE(run.exitStatus, 0);
+    QCOMPARE(run.standardOutput, QByteArray("Open failed. \nuser: \n"));
     QCOMPARE(readFile(path), QByteArray("\n"));
     QCOMPARE(fileMode(path), mode);
 }
 
 void TestLoginDialog::form()
 {
-    writeFile(authPath(), createdFile);
+    QVERIFY(writeFile(authPath(), createdFile));
     LoginDialog dialog(authPath());
     QCOMPARE(dialog.objectName(), QStringLiteral("LoginDialog"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
@@ -378,7 +349,7 @@ void TestLoginDialog::login()
     QFETCH(QString, password);
     QFETCH(bool, accepted);
 
-    writeFile(authPath(), file);
+    QVERIFY(writeFile(authPath(), file));
     LoginDialog dialog(authPath());
     dialog.show();
     MessageBoxCloser closer;
@@ -395,7 +366,7 @@ void TestLoginDialog::login()
 
 void TestLoginDialog::refusalClearsAndRefocuses()
 {
-    writeFile(authPath(), createdFile);
+    QVERIFY(writeFile(authPath(), createdFile));
     LoginDialog dialog(authPath());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -412,16 +383,16 @@ void TestLoginDialog::refusalClearsAndRefocuses()
 
 void TestLoginDialog::rereadsAtEveryAttempt()
 {
-    writeFile(authPath(), earlierFile);
+    QVERIFY(writeFile(authPath(), earlierFile));
     LoginDialog dialog(authPath());
     dialog.show();
     MessageBoxCloser closer;
 
     // Edited while the dialog is open: the next attempt compares with the new content.
-    writeFile(authPath(), createdFile);
+    QVERIFY(writeFile(authPath(), createdFile));
     QVERIFY(!attempt(dialog, QStringLiteral("before"), QStringLiteral("old"), closer));
 
-    writeFile(authPath(), earlierFile);
+    QVERIFY(writeFile(authPath(), earlierFile));
     QVERIFY(!attempt(dialog, QStringLiteral("tekul"), QStringLiteral("8073"), closer));
 
     // Deleted while open: that attempt creates the file but still compares with
@@ -443,7 +414,7 @@ void TestLoginDialog::rejectEndsTheDialog_data()
 void TestLoginDialog::rejectEndsTheDialog()
 {
     QFETCH(QString, how);
-    writeFile(authPath(), createdFile);
+    QVERIFY(writeFile(authPath(), createdFile));
     LoginDialog dialog(authPath());
     QTimer::singleShot(0, &dialog, [&] {
         dialog.findChild<QLineEdit *>(QStringLiteral("txt_userName"))->setText(QStringLiteral("tekul"));

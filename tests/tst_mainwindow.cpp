@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
@@ -35,13 +34,11 @@ private:
     QString header;
 };
 
-class TestMainWindow : public QObject
+class TestMainWindow : public TestWithCaseDir
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void load_data();
     void load();
@@ -77,9 +74,8 @@ private:
     static QList<QStringList> recordRows(const MainWindow &window);
     static bool cellsHoldTheRecords(const MainWindow &window);
     QByteArray echoOfConstruction(qsizetype chunkLines, qsizetype *records) const;
-    QString logPath() const { return dir->filePath(QStringLiteral("scanAppLog.log")); }
+    QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
 
-    QTemporaryDir *dir = nullptr;
 };
 
 static QTableWidget *tableOf(const MainWindow &window)
@@ -134,7 +130,7 @@ bool TestMainWindow::cellsHoldTheRecords(const MainWindow &window)
 // default handler, its log read on the path chunkLines names.
 QByteArray TestMainWindow::echoOfConstruction(qsizetype chunkLines, qsizetype *records) const
 {
-    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    const QString outputPath = casePath(QStringLiteral("stderr.txt"));
     const LoadingPath path(chunkLines);
     {
         const DefaultMessageHandler handler;
@@ -163,18 +159,6 @@ static QStringList headerTexts(const MainWindow &window)
     for (int column = 0; column < table->columnCount(); ++column)
         texts << table->horizontalHeaderItem(column)->text();
     return texts;
-}
-
-void TestMainWindow::init()
-{
-    dir = new QTemporaryDir;
-    QVERIFY(dir->isValid());
-}
-
-void TestMainWindow::cleanup()
-{
-    delete dir;
-    dir = nullptr;
 }
 
 static const QStringList noMessages;
@@ -270,7 +254,7 @@ void TestMainWindow::load()
     QFETCH(QList<QStringList>, rows);
     QFETCH(QStringList, messages);
 
-    writeFile(logPath(), log);
+    QVERIFY(writeFile(logPath(), log));
     for (qsizetype chunkLines : loadingPaths) {
         ON_PATH(chunkLines);
         const LoadingPath path(chunkLines);
@@ -288,13 +272,13 @@ void TestMainWindow::load()
 
 void TestMainWindow::loadReplacesEarlierRows()
 {
-    writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n");
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
     MainWindow window(logPath());
     window.load(logPath());
     QCOMPARE(tableRows(window).size(), 2);
     QCOMPARE(window.loadedRecords().size(), 2);
 
-    writeFile(logPath(), "{\"userName\":\"c\"}\n");
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"c\"}\n"));
     window.load(logPath());
     QCOMPARE(tableRows(window), QList<QStringList>{ QStringList({ "c", "", "", "", "" }) });
     QCOMPARE(headerTexts(window).size(), 5);
@@ -307,7 +291,7 @@ void TestMainWindow::echoOnStandardError()
     for (int i = 0; i < 3000; ++i)
         log += R"({"userName":"张三","fileName":"扫描)" + QByteArray::number(i) + R"(.pdf"})" "\n";
     log += "{\"userName\":\n{}\n";
-    writeFile(logPath(), log);
+    QVERIFY(writeFile(logPath(), log));
     // Each line keeps its own line end, and the message gets one more.
     QByteArray expected = log.left(log.lastIndexOf("{}"));
     expected.replace("\n", "\n\n");
@@ -374,12 +358,12 @@ void TestMainWindow::echoAsQtsOwnHandler()
     QFETCH(QByteArray, log);
     QFETCH(int, goodLines);
 
-    writeFile(logPath(), log);
+    QVERIFY(writeFile(logPath(), log));
     qSetMessagePattern(pattern);
     const auto defaultPattern = qScopeGuard([] {
         qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
     });
-    const QByteArray expected = echoOfQtsHandler(logPath(), dir->filePath(QStringLiteral("qt.txt")), goodLines);
+    const QByteArray expected = echoOfQtsHandler(logPath(), casePath(QStringLiteral("qt.txt")), goodLines);
     for (qsizetype chunkLines : loadingPaths) {
         ON_PATH(chunkLines);
         qsizetype records = 0;
@@ -421,9 +405,9 @@ void TestMainWindow::carriageReturnsAsReadLine()
 {
     QFETCH(QByteArray, log);
 
-    writeFile(logPath(), log);
-    const QByteArray expected = echoOfQtsHandler(logPath(), dir->filePath(QStringLiteral("qt.txt")), -1);
-    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    QVERIFY(writeFile(logPath(), log));
+    const QByteArray expected = echoOfQtsHandler(logPath(), casePath(QStringLiteral("qt.txt")), -1);
+    const QString outputPath = casePath(QStringLiteral("stderr.txt"));
     for (qsizetype chunkLines : loadingPaths) {
         ON_PATH(chunkLines);
         const LoadingPath path(chunkLines);
@@ -484,7 +468,7 @@ void TestMainWindow::largeLogThreadedAsPlain()
         }
         log += lineEnd;
     }
-    writeFile(logPath(), log);
+    QVERIFY(writeFile(logPath(), log));
 
     struct Result
     {
@@ -492,7 +476,7 @@ void TestMainWindow::largeLogThreadedAsPlain()
         QList<QStringList> rows;
         QByteArray echo;
     };
-    const QString outputPath = dir->filePath(QStringLiteral("stderr.txt"));
+    const QString outputPath = casePath(QStringLiteral("stderr.txt"));
     const auto loadOn = [&](qsizetype chunkLines) {
         const LoadingPath path(chunkLines, 4);
         Result result;
@@ -532,7 +516,7 @@ void TestMainWindow::itemsOfRecurringTextsStandAlone()
     QByteArray log;
     for (int i = 0; i < 5000; ++i)
         log += R"({"userName":"user)" + QByteArray::number(i) + R"(","computerName":"PC-1","scanResult":"save success"})" "\n";
-    writeFile(logPath(), log);
+    QVERIFY(writeFile(logPath(), log));
     MainWindow window(logPath());
     QTableWidget *table = tableOf(window);
     QCOMPARE(table->rowCount(), 5000);
@@ -566,7 +550,7 @@ void TestMainWindow::shortFirstLinesKeepTheTableSmall()
     for (int i = 0; i < 2000; ++i)
         log += "{}\n";
     log += R"({"fileName":")" + QByteArray(8 * 1024 * 1024, 'x') + "\"}\n";
-    writeFile(logPath(), log);
+    QVERIFY(writeFile(logPath(), log));
     for (qsizetype chunkLines : { qsizetype(0), qsizetype(1024) }) {
         ON_PATH(chunkLines);
         const LoadingPath path(chunkLines);
@@ -584,7 +568,7 @@ void TestMainWindow::shortFirstLinesKeepTheTableSmall()
 
 void TestMainWindow::missingOrUnreadableLogKeepsTheTable()
 {
-    writeFile(logPath(), "{\"userName\":\"a\"}\n");
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n"));
     MainWindow window(logPath());
     const QList<QStringList> shown = tableRows(window);
     QCOMPARE(shown.size(), 1);
@@ -657,7 +641,7 @@ void TestMainWindow::form()
                  column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 
     // Only the file-name column takes the extra width of a wider window.
-    writeFile(logPath(), "{\"userName\":\"alice\",\"fileName\":\"a.pdf\",\"scanResult\":\"ok\"}\n");
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"alice\",\"fileName\":\"a.pdf\",\"scanResult\":\"ok\"}\n"));
     window.load(logPath());
     window.resize(600, 337);
     window.show();
@@ -701,7 +685,7 @@ void TestMainWindow::alwaysFiveColumns()
 
     HeaderTranslator translator(header);
     QCoreApplication::installTranslator(&translator);
-    writeFile(logPath(), "{}\n");
+    QVERIFY(writeFile(logPath(), "{}\n"));
     MainWindow window(logPath());
     QCoreApplication::removeTranslator(&translator);
 
@@ -717,7 +701,7 @@ void TestMainWindow::alwaysFiveColumns()
 
 void TestMainWindow::constructionOpensUpTheLog()
 {
-    writeFile(logPath(), "{}\n");
+    QVERIFY(writeFile(logPath(), "{}\n"));
     QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner));
     MainWindow window(logPath());
     QCOMPARE(fileMode(logPath()), 0777);
@@ -725,7 +709,7 @@ void TestMainWindow::constructionOpensUpTheLog()
 
 void TestMainWindow::clearEmptiesTheLog()
 {
-    writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n");
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
     MainWindow window(logPath());
     QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QCOMPARE(fileMode(logPath()), 0640);
@@ -767,7 +751,7 @@ void TestMainWindow::clearWithoutLog_data()
 void TestMainWindow::clearWithoutLog()
 {
     QFETCH(bool, danglingLink);
-    const QString target = dir->filePath(QStringLiteral("gone.log"));
+    const QString target = casePath(QStringLiteral("gone.log"));
     if (danglingLink)
         QVERIFY(QFile::link(target, logPath()));
 
@@ -786,7 +770,7 @@ void TestMainWindow::clearWithoutLog()
 
 void TestMainWindow::clearRefusedLeavesEverything()
 {
-    writeFile(logPath(), "{\"userName\":\"a\"}\n");
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n"));
     MainWindow window(logPath());
     QVERIFY(QFile::remove(logPath()));
     QVERIFY(QDir().mkdir(logPath()));
@@ -808,23 +792,18 @@ void TestMainWindow::clearRefusedForUnwritableLog()
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("scanAppLog.log"));
     const QByteArray log = "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n";
-    writeFile(path, log);
+    QVERIFY(writeFile(path, log));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
-    const bool refused = runUnprivileged([&] {
-        MainWindow window(path);
-        MessageBoxCloser closer;
-        window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
-        return closer.boxes.size() == 1 && closer.boxes[0].text == QLatin1String("open file false")
-            && tableOf(window)->rowCount() == 2;
-    });
-    QVERIFY(refused);
+    const UnprivilegedRun run = runUnprivileged({ QStringLiteral("clear"), path });
+    QCOMPARE(run.exitStatus, 0);
+    QCOMPARE(run.standardOutput, QByteArray("box: open file false\nrows: 2\n"));
     QCOMPARE(readFile(path), log);
 }
 
 void TestMainWindow::refreshShowsAppendedRecords()
 {
-    writeFile(logPath(), "{\"userName\":\"a\"}\n");
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n"));
     MainWindow window(logPath());
     QFile log(logPath());
     QVERIFY(log.open(QIODevice::Append));

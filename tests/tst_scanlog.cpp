@@ -7,7 +7,6 @@
 
 #include <functional>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 // The loading engine on its own: a file that changes under the reading.
@@ -52,13 +51,12 @@ static QByteArray record(int sequence)
         .toUtf8();
 }
 
-// Writes a log of records 0 to lines - 1 at path; returns its bytes.
-static QByteArray writeLog(const QString &path, int lines)
+// A log of records 0 to lines - 1.
+static QByteArray logOf(int lines)
 {
     QByteArray log;
     for (int i = 0; i < lines; ++i)
         log += record(i);
-    writeFile(path, log);
     return log;
 }
 
@@ -82,7 +80,8 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
     const int lines = 30000;
-    const QByteArray log = writeLog(path, lines);
+    const QByteArray log = logOf(lines);
+    QVERIFY(writeFile(path, log));
 
     const LoadingPath loading(chunkLines);
     const qint64 cut = log.size() / 2 + 7; // inside a line
@@ -116,24 +115,11 @@ void TestScanLog::noThreadsToBeHad()
     const SharedTempDir dir;
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
     const int lines = 3000;
-    writeLog(path, lines);
+    QVERIFY(writeFile(path, logOf(lines)));
 
-    const LoadingPath loading(100);
-    const int status = exitStatusUnprivileged([&] {
-        // The limit counts every process and thread of the real user, this
-        // one included: none more can start.
-        const rlimit noMore = { 1, 1 };
-        if (setrlimit(RLIMIT_NPROC, &noMore) != 0)
-            return 2;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return 3;
-        Collector collector({});
-        const DebugCapture capture;
-        ScanLog::read(file, collector);
-        return collector.records.size() == lines ? 0 : 4;
-    });
-    QCOMPARE(status, 0);
+    const UnprivilegedRun run = runUnprivileged({ QStringLiteral("nothreads"), path });
+    QCOMPARE(run.exitStatus, 0);
+    QCOMPARE(run.standardOutput, "records: " + QByteArray::number(lines) + '\n');
 }
 
 QTEST_MAIN(TestScanLog)

@@ -121,7 +121,7 @@ void TestSingleInstance::lockEndsWithItsHolder()
 
 void TestSingleInstance::stalePidFileDoesNotBlock()
 {
-    writeFile(pidPath(), QByteArray("4194303") + '\0' + "left over by an old run");
+    QVERIFY(writeFile(pidPath(), QByteArray("4194303") + '\0' + "left over by an old run"));
     QProcess holder;
     startHolder(holder, pidPath());
     QCOMPARE(readFile(pidPath()), pidBytes(holder.processId()));
@@ -139,37 +139,23 @@ void TestSingleInstance::missingDirectory()
     checkLogged(QStringLiteral("can't open %1: No such file or directory\n").arg(path));
 }
 
-// Runs program as nobody and returns its exit status.
-static int runProgramUnprivileged(const QString &program, const QString &argument)
-{
-    const QByteArray programBytes = QFile::encodeName(program);
-    const QByteArray argumentBytes = QFile::encodeName(argument);
-    return exitStatusUnprivileged([&] {
-        execl(programBytes.constData(), programBytes.constData(), argumentBytes.constData(),
-              static_cast<char *>(nullptr));
-        return 126;
-    });
-}
-
 void TestSingleInstance::unwritablePidFile()
 {
-    // A pid file of another user, with an instance of that user running. The
-    // helper is copied where an unprivileged user can run it.
+    // A pid file of another user, with an instance of that user running.
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("tavroLogDaemon.pid"));
-    const QString helper = shared.filePath(QStringLiteral("lockholder"));
-    QVERIFY(QFile::copy(QStringLiteral(LOCKHOLDER_PATH), helper));
     QProcess first;
     startHolder(first, path);
     QCOMPARE(fileMode(path), 0644);
 
-    QCOMPARE(runProgramUnprivileged(helper, path), 1);
+    const QStringList lock = { QStringLiteral("lock"), path };
+    QCOMPARE(runUnprivileged(lock).exitStatus, 1);
     QCOMPARE(readFile(path), pidBytes(first.processId()));
     checkLogged(QStringLiteral("can't open %1: Permission denied\n").arg(path));
 
     first.closeWriteChannel();
     QVERIFY(first.waitForFinished(5000));
-    QCOMPARE(runProgramUnprivileged(helper, path), 1);
+    QCOMPARE(runUnprivileged(lock).exitStatus, 1);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -1,0 +1,132 @@
+// Runs the part of a test case that needs the file permissions of an
+// ordinary user: when started as root it becomes nobody before anything
+// else, then does what its first argument names and writes what it saw on
+// standard output. The tests start it through runUnprivileged().
+//
+//   login PATH      the login dialog on the credential file at PATH: the
+//                   debug messages of its construction, then "user: NAME"
+//   reload PATH     the same, with the messages of a second load only
+//   clear PATH      the main window on the scan log at PATH, its clear
+//                   button clicked: "box: TEXT" for each message box, then
+//                   "rows: N"
+//   nothreads PATH  the scan log at PATH read where no thread can be
+//                   started: "records: N"
+//   lock PATH       the single-instance lock on the pid file at PATH, taken
+//                   and let go: "locked", or nothing when another holds it
+//
+// Exit status: 0 when the case ran, 2 for a wrong command line, 125 when the
+// rights could not be dropped; a case may end the process itself.
+#include "appshell.h"
+#include "logindialog.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <grp.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+static bool dropRootRights()
+{
+    const unsigned id = unprivilegedId;
+    return geteuid() != 0
+        || (setgroups(0, nullptr) == 0 && setresgid(id, id, id) == 0 && setresuid(id, id, id) == 0);
+}
+
+static void print(const QString &text)
+{
+    fputs(text.toUtf8().constData(), stdout);
+}
+
+static void printMessages(const DebugCapture &capture)
+{
+    for (const QString &message : capture.messages())
+        print(message);
+}
+
+static void login(const QString &path, bool reload)
+{
+    std::unique_ptr<DebugCapture> capture;
+    if (!reload)
+        capture = std::make_unique<DebugCapture>();
+    LoginDialog dialog(path);
+    if (reload) {
+        capture = std::make_unique<DebugCapture>();
+        dialog.load(path);
+    }
+    printMessages(*capture);
+    print(QStringLiteral("user: %1\n").arg(dialog.currentUserName()));
+}
+
+static void clear(const QString &path)
+{
+    MainWindow window(path);
+    MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    for (const MessageBoxCloser::Box &box : std::as_const(closer.boxes))
+        print(QStringLiteral("box: %1\n").arg(box.text));
+    print(QStringLiteral("rows: %1\n").arg(window.findChild<QTableWidget *>(QStringLiteral("showTable"))->rowCount()));
+}
+
+// Counts the records it is handed.
+class RecordCounter : public ScanLogConsumer
+{
+public:
+    std::unique_ptr<ScanLogRows> prepare(QList<Data> &) override { return nullptr; }
+    void take(ScanLogChunk &chunk) override { records += chunk.records.size(); }
+
+    qsizetype records = 0;
+};
+
+static bool readWithoutThreads(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const LoadingPath loading(100);
+    // The limit counts every process and thread of the real user, this one
+    // included: none more can start.
+    const rlimit noMore = { 1, 1 };
+    if (setrlimit(RLIMIT_NPROC, &noMore) != 0)
+        return false;
+    RecordCounter counter;
+    const DebugCapture echo;
+    ScanLog::read(file, counter);
+    print(QStringLiteral("records: %1\n").arg(counter.records));
+    return true;
+}
+
+int main(int argc, char *argv[])
+{
+    if (!dropRootRights())
+        return 125;
+    // Its windows are for the case alone, whoever starts it and whatever
+    // display there is.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() != 2)
+        return 2;
+    const QString &command = arguments.at(0);
+    const QString &path = arguments.at(1);
+    if (command == QLatin1String("login") || command == QLatin1String("reload")) {
+        login(path, command == QLatin1String("reload"));
+    } else if (command == QLatin1String("clear")) {
+        clear(path);
+    } else if (command == QLatin1String("nothreads")) {
+        if (!readWithoutThreads(path))
+            return 3;
+    } else if (command == QLatin1String("lock")) {
+        if (!already_running(QFile::encodeName(path).constData()))
+            print(QStringLiteral("locked\n"));
+    } else {
+        return 2;
+    }
+    fflush(stdout);
+    return 0;
+}
