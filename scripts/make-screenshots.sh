@@ -8,7 +8,7 @@ set -euo pipefail
 scripts/install-deps.sh --check xvfb xauth xdotool imagemagick
 cmake --preset default >/dev/null
 cmake --build --preset default --target tst_endtoend
-scripts/with-xvfb.sh ctest --preset default -R '^tst_endtoend$'
+ctest --preset default -R '^tst_endtoend$'
 cp build/tests/screenshots/login.png docs/login.png
 cp build/tests/screenshots/main.png docs/main-window.png
 cp build/tests/screenshots/main-wide.png docs/main-window-wide.png

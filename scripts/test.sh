@@ -1,10 +1,9 @@
 #!/bin/bash
 # Builds the viewer and runs its tests (the preset "default", in build/),
-# installing the packages they need first. The end-to-end tests drive the
-# program with real X input, so they get an X server of their own and never
-# type into the desktop that DISPLAY names.
+# installing the packages they need first. The end-to-end tests start an X
+# server of their own.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 scripts/install-deps.sh
-scripts/with-xvfb.sh cmake --workflow --preset default
+cmake --workflow --preset default

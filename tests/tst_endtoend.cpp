@@ -142,7 +142,7 @@ void TestEndToEnd::initTestCase()
 {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("no X server: run the tests with DISPLAY set (scripts/test.sh starts Xvfb)");
+        QSKIP("no X server: run the tests through ctest, which starts one for them, or with DISPLAY set");
     QVERIFY2(!xdotool({ "getdisplaygeometry" }).isEmpty(), "xdotool cannot reach the X server");
     // An X server started without -noreset resets when its last client
     // leaves, and refuses connections meanwhile: between two starts of the
