@@ -90,13 +90,19 @@ static bool readWithoutThreads(const QString &path)
         return false;
     const LoadingPath loading(100);
     // The limit counts every process and thread of the real user, this one
-    // included: none more can start.
-    const rlimit noMore = { 1, 1 };
+    // included: none more can start. It is lifted again afterwards, for the
+    // leak check of the sanitizer builds, which starts a thread at exit.
+    rlimit saved;
+    if (getrlimit(RLIMIT_NPROC, &saved) != 0)
+        return false;
+    const rlimit noMore = { 1, saved.rlim_max };
     if (setrlimit(RLIMIT_NPROC, &noMore) != 0)
         return false;
     RecordCounter counter;
     const DebugCapture echo;
     ScanLog::read(file, counter);
+    if (setrlimit(RLIMIT_NPROC, &saved) != 0)
+        return false;
     print(QStringLiteral("records: %1\n").arg(counter.records));
     return true;
 }
