@@ -21,8 +21,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # libFuzzer looks for leaks after each input. The libraries under Qt leave a
 # little unfreed at exit, which is no finding; a leak report needs an
-# allocation stack of more than the allocator's own frame.
+# allocation stack of more than the allocator's own frame, and none in
+# fontconfig counts (fuzz/lsan.supp).
 export ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:malloc_context_size=8
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 failed=()
 for corpus in scanlog credential; do
