@@ -124,10 +124,14 @@ int fileMode(const QString &path)
 SharedTempDir::SharedTempDir()
 {
     QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/tavro-test-XXXXXX";
-    if (mkdtemp(pattern.data()) && chmod(pattern.constData(), 0755) == 0)
-        dirPath = QString::fromLocal8Bit(pattern);
-    else
+    if (!mkdtemp(pattern.data())) {
         qWarning("cannot make a shared temporary folder: %s", strerror(errno));
+        return;
+    }
+    // Kept even when it cannot be opened to others, so that it is removed.
+    dirPath = QString::fromLocal8Bit(pattern);
+    if (chmod(pattern.constData(), 0755) != 0)
+        qWarning("cannot open %s to other users: %s", pattern.constData(), strerror(errno));
 }
 
 SharedTempDir::~SharedTempDir()

@@ -43,12 +43,6 @@ static void print(const QString &text)
     fputs(text.toUtf8().constData(), stdout);
 }
 
-static void printMessages(const DebugCapture &capture)
-{
-    for (const QString &message : capture.messages())
-        print(message);
-}
-
 static void login(const QString &path, bool reload)
 {
     std::unique_ptr<DebugCapture> capture;
@@ -59,7 +53,8 @@ static void login(const QString &path, bool reload)
         capture = std::make_unique<DebugCapture>();
         dialog.load(path);
     }
-    printMessages(*capture);
+    for (const QString &message : capture->messages())
+        print(message);
     print(QStringLiteral("user: %1\n").arg(dialog.currentUserName()));
 }
 
