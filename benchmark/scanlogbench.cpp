@@ -8,8 +8,12 @@
 //   (e) start-up of the real program to its login dialog, offscreen, with an
 //       empty scan log, and (f) with a scan log of the largest size;
 // and the page faults of the last (b).
+// With --shown-window, it prints instead, for each run, (g): the peak resident
+// memory of the real program in the X server of DISPLAY, with a scan log of
+// the largest size, after its start, its login, and each of two refreshes of
+// the shown window, and the time of each refresh.
 // Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]
-//                     [--startup-runs 10]
+//                     [--startup-runs 10] [--shown-window]
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -168,6 +172,31 @@ static double startupMilliseconds(const QString &program, int runs, const QStrin
     return times.at(times.size() / 2);
 }
 
+// Runs the refresh build of the program on a scan log of lines lines, in the
+// X server of DISPLAY, and prints what it reports.
+static void shownWindowRun(int lines, int runs, const QString &echoPath)
+{
+    const QString logPath = QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log");
+    generateLog(logPath, lines);
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        process.setStandardErrorFile(echoPath);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program asks for xcb itself
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(BENCH_REFRESH_PROGRAM));
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0)
+            qFatal("the refresh build of the program failed: %s", process.readAllStandardOutput().constData());
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                printf("(g) %d lines, run %d, %s\n", lines, run + 1, line.constData());
+        }
+        fflush(stdout);
+    }
+    QFile::resize(logPath, 0);
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -178,20 +207,29 @@ int main(int argc, char *argv[])
     QList<int> coreCounts{ 0, 2, 1 };
     int runs = 3;
     int startupRuns = 10;
+    bool shownWindow = false;
     const QStringList arguments = app.arguments();
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--sizes")) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &option = arguments[i];
+        if (option == QLatin1String("--shown-window")) {
+            shownWindow = true;
+            continue;
+        }
+        if (i + 1 == arguments.size())
+            break;
+        const QString &value = arguments[++i];
+        if (option == QLatin1String("--sizes")) {
             sizes.clear();
-            for (const QString &size : arguments[i + 1].split(QLatin1Char(',')))
+            for (const QString &size : value.split(QLatin1Char(',')))
                 sizes << size.toInt();
-        } else if (arguments[i] == QLatin1String("--cores")) {
+        } else if (option == QLatin1String("--cores")) {
             coreCounts.clear();
-            for (const QString &count : arguments[i + 1].split(QLatin1Char(',')))
+            for (const QString &count : value.split(QLatin1Char(',')))
                 coreCounts << (count == QLatin1String("all") ? 0 : count.toInt());
-        } else if (arguments[i] == QLatin1String("--runs")) {
-            runs = arguments[i + 1].toInt();
-        } else if (arguments[i] == QLatin1String("--startup-runs")) {
-            startupRuns = arguments[i + 1].toInt();
+        } else if (option == QLatin1String("--runs")) {
+            runs = value.toInt();
+        } else if (option == QLatin1String("--startup-runs")) {
+            startupRuns = value.toInt();
         }
     }
 
@@ -199,11 +237,15 @@ int main(int argc, char *argv[])
     // freed on other threads would not serve its worker threads, and would
     // count in (d).
     std::sort(sizes.begin(), sizes.end(), std::greater<int>());
+    QTemporaryDir dir;
+    const QString echoPath = dir.filePath(QStringLiteral("debug-echo.txt"));
+    if (shownWindow) {
+        shownWindowRun(sizes.first(), runs, echoPath);
+        return 0;
+    }
     cpu_set_t given;
     if (sched_getaffinity(0, sizeof(given), &given) != 0)
         qFatal("cannot read the process's cores");
-    QTemporaryDir dir;
-    const QString echoPath = dir.filePath(QStringLiteral("debug-echo.txt"));
     printf("%10s %8s %6s %8s %8s %8s %8s %8s %10s\n", "lines", "MiB", "cores", "(a) s", "(b) s", "(b)/(a)",
            "(c) s", "(c)/(b)", "(b) faults");
     for (int lines : sizes) {
