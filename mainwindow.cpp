@@ -134,12 +134,15 @@ public:
             // Each change of the row count costs the views a pass over their
             // rows: once enough lines have been read to go by, the table grows
             // to the rows the rest of the log likely holds, and gives back what
-            // is left over at the end. A guess from the first few lines could
-            // be far too large (empty objects first, then one huge record).
+            // is left over at the end. A guess from the lines so far can still
+            // be far too large (empty objects first, then one huge record), so
+            // the table at most doubles at a time: it never holds more than
+            // twice the rows it has been given.
             qint64 rows = rowCount;
             if (readLines >= 65536) {
                 const double lineBytes = double(readBytes) / double(readLines);
-                rows += qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
+                const qint64 likely = qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
+                rows += qMin<qint64>(likely, rowCount);
             }
             table->setRowCount(int(qMin<qint64>(INT_MAX, rows)));
             if (rows > rowCount)

@@ -12,8 +12,12 @@
 // memory of the real program in the X server of DISPLAY, with a scan log of
 // the largest size, after its start, its login, and each of two refreshes of
 // the shown window, and the time of each refresh.
+// With --short-then-long, it prints instead (h): the peak resident memory of
+// one load of a log of 65,536 empty objects and then one record with a file
+// name of 60,000,000 bytes (the shape that misleads a guess of the rows from
+// the lines read so far).
 // Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]
-//                     [--startup-runs 10] [--shown-window]
+//                     [--startup-runs 10] [--shown-window | --short-then-long]
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -197,6 +201,24 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath)
     QFile::resize(logPath, 0);
 }
 
+static void shortThenLongLoad(const QString &dir, const QString &echoPath)
+{
+    const QString path = dir + QStringLiteral("/short-then-long.log");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(path));
+        for (int i = 0; i < 65536; ++i)
+            file.write("{}\n");
+        file.write(R"({"fileName":")" + QByteArray(60000000, 'x') + "\"}\n");
+    }
+    MainWindow window(dir + QStringLiteral("/none.log"));
+    const double seconds = loadSeconds(window, path, echoPath);
+    printf("(h) 65,536 empty objects and one record of 60,000,000 bytes: %lld rows, %.3f s, peak %.0f MiB\n",
+           qlonglong(window.loadedRecords().size()), seconds, peakResidentMiB());
+    QFile::remove(path);
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -208,11 +230,16 @@ int main(int argc, char *argv[])
     int runs = 3;
     int startupRuns = 10;
     bool shownWindow = false;
+    bool shortThenLong = false;
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         if (option == QLatin1String("--shown-window")) {
             shownWindow = true;
+            continue;
+        }
+        if (option == QLatin1String("--short-then-long")) {
+            shortThenLong = true;
             continue;
         }
         if (i + 1 == arguments.size())
@@ -239,6 +266,10 @@ int main(int argc, char *argv[])
     std::sort(sizes.begin(), sizes.end(), std::greater<int>());
     QTemporaryDir dir;
     const QString echoPath = dir.filePath(QStringLiteral("debug-echo.txt"));
+    if (shortThenLong) {
+        shortThenLongLoad(dir.path(), echoPath);
+        return 0;
+    }
     if (shownWindow) {
         shownWindowRun(sizes.first(), runs, echoPath);
         return 0;

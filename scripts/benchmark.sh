@@ -15,6 +15,7 @@ if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then
     echo "The whole process held to cores 0 and 1 (taskset -c 0,1), 1,000,000 lines:"
     taskset -c 0,1 build-release/benchmark/scanlogbench --sizes 1000000 --cores all --startup-runs 0
 fi
+build-release/benchmark/scanlogbench --short-then-long
 echo "The real program in an X server, 1,000,000 lines, start, login and two refreshes of the shown window:"
 scripts/with-xvfb.sh build-release/benchmark/scanlogbench --shown-window --sizes 1000000 --runs 2
 if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then

@@ -51,6 +51,7 @@ private slots:
     void largeLogThreadedAsPlain_data();
     void largeLogThreadedAsPlain();
     void itemsOfRecurringTextsStandAlone();
+    void shortFirstLinesKeepTheTableSmall_data();
     void shortFirstLinesKeepTheTableSmall();
     void missingOrUnreadableLogKeepsTheTable();
 
@@ -541,16 +542,28 @@ void TestMainWindow::itemsOfRecurringTextsStandAlone()
     QCOMPARE(table->item(1, 4)->data(Qt::ToolTipRole).toString(), QStringLiteral("tip"));
 }
 
+void TestMainWindow::shortFirstLinesKeepTheTableSmall_data()
+{
+    QTest::addColumn<int>("emptyObjects");
+
+    // Before the table grows ahead of its rows, and once it does.
+    QTest::newRow("2,000 empty objects") << 2000;
+    QTest::newRow("65,536 empty objects") << 65536;
+}
+
 void TestMainWindow::shortFirstLinesKeepTheTableSmall()
 {
+    QFETCH(int, emptyObjects);
+
     // The table grows ahead of the rows it is given, by the size of the
     // lines read so far; empty objects first and one long record after them
     // must not make it take millions of rows on the way.
     QByteArray log;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < emptyObjects; ++i)
         log += "{}\n";
     log += R"({"fileName":")" + QByteArray(8 * 1024 * 1024, 'x') + "\"}\n";
     QVERIFY(writeFile(logPath(), log));
+    const int rows = emptyObjects + 1;
     for (qsizetype chunkLines : { qsizetype(0), qsizetype(1024) }) {
         ON_PATH(chunkLines);
         const LoadingPath path(chunkLines);
@@ -561,8 +574,8 @@ void TestMainWindow::shortFirstLinesKeepTheTableSmall()
         connect(table->model(), &QAbstractItemModel::rowsInserted, &window,
                 [&] { mostRows = qMax(mostRows, table->rowCount()); });
         window.load(logPath()); // as a refresh does
-        QCOMPARE(table->rowCount(), 2001);
-        QVERIFY2(mostRows <= 2001 + 65536, qPrintable(QString::number(mostRows)));
+        QCOMPARE(table->rowCount(), rows);
+        QVERIFY2(mostRows <= 2 * rows, qPrintable(QString::number(mostRows)));
     }
 }
 
