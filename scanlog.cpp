@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -131,6 +130,12 @@ private:
 void parseChunk(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo,
                 ScanLogConsumer &consumer)
 {
+    // A chunk whose parsing failed on a worker is parsed again from its
+    // lines, which stay until the end.
+    chunk.records.clear();
+    chunk.echo.clear();
+    chunk.rows.reset();
+    chunk.stopped = false;
     chunk.echoMade = echo.takesPlainOutput();
     chunk.records.reserve(chunk.lineEnds.size());
     // The echo is the lines and a line end each, give or take what the
@@ -156,10 +161,10 @@ void parseChunk(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuff
         chunk.records.append(std::move(record));
         begin = end;
     }
+    chunk.rows = consumer.prepare(chunk.records);
     // Only an echo made line by line on the reading thread needs the lines.
     if (chunk.echoMade)
         chunk.bytes = QByteArray();
-    chunk.rows = consumer.prepare(chunk.records);
 }
 
 // Echoes the lines of chunk on the reading thread, then "parse fail" after a
@@ -293,6 +298,22 @@ private:
     bool byReadLine = false;
 };
 
+// Reads the rest of the log on the calling thread alone.
+void readAlone(LineSource &source, RecordParser &parser, DebugOutputBuffer &echo,
+               ScanLogConsumer &consumer)
+{
+    for (;;) {
+        ScanLogChunk chunk;
+        if (!source.next(chunk))
+            return;
+        parseChunk(chunk, parser, echo, consumer);
+        echoChunk(chunk, echo);
+        consumer.take(chunk);
+        if (chunk.stopped)
+            return;
+    }
+}
+
 int usableCores()
 {
     cpu_set_t cores;
@@ -304,42 +325,37 @@ int usableCores()
 // Chunks are parsed by a few worker threads, in any order; the reading
 // thread hands them over in file order. At most two chunks a thread are
 // under way, so that the memory stays what the records and rows need.
+//
+// A worker whose parsing fails (memory runs short, say) ends, and so do the
+// others after their chunk: the reading thread parses that chunk and the ones
+// no worker took, and then reads the rest of the log alone, as it does when
+// no thread can be started at all. A failure on the reading thread itself
+// ends the read as it would end a read without threads.
 class ThreadedRead
 {
 public:
     ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer)
         : echo(echo), consumer(consumer), limit(size_t(threads) * 2 + 2)
     {
-        for (int i = 0; i < threads; ++i) {
-            try {
+        try {
+            workers.reserve(size_t(threads));
+            for (int i = 0; i < threads; ++i)
                 workers.emplace_back([this] { work(); });
-            } catch (const std::system_error &) {
-                // The process may start no more threads (a task limit): the
-                // workers there are, or the calling thread alone, do the work.
-                break;
-            }
+        } catch (...) {
+            // No more threads to be had (a task limit, or no memory for one):
+            // the workers there are, or the calling thread alone, do the work.
         }
     }
 
     bool hasWorkers() const { return !workers.empty(); }
 
-    ~ThreadedRead()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            quitting = true;
-            waiting.clear();
-        }
-        workReady.notify_all();
-        for (std::thread &worker : workers)
-            worker.join();
-    }
+    ~ThreadedRead() { stopWorkers(); }
 
     void run(LineSource &source)
     {
         bool more = true;
         for (;;) {
-            while (more && order.size() < limit) {
+            while (more && !alone() && order.size() < limit) {
                 auto job = std::make_unique<Job>();
                 more = source.next(job->chunk);
                 if (!more)
@@ -352,65 +368,116 @@ public:
                 order.push_back(std::move(job));
             }
             if (order.empty())
-                return;
+                break;
             std::unique_ptr<Job> job = std::move(order.front());
             order.pop_front();
+            bool parsed;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                jobDone.wait(lock, [&] { return job->done; });
+                jobDone.wait(lock, [&] {
+                    return job->state == Job::Done || job->state == Job::Failed
+                        || (quitting && job->state == Job::Waiting);
+                });
+                parsed = job->state == Job::Done;
             }
+            if (!parsed)
+                parseChunk(job->chunk, ownParser(), echo, consumer);
             echoChunk(job->chunk, echo);
             consumer.take(job->chunk);
             if (job->chunk.stopped) {
                 // Nothing after the line that did not parse counts: the
                 // chunks under way are dropped once their workers are done.
-                std::unique_lock<std::mutex> lock(mutex);
-                waiting.clear();
-                jobDone.wait(lock, [&] { return busy == 0; });
+                stopWorkers();
                 return;
             }
+        }
+        if (more && alone()) {
+            stopWorkers();
+            readAlone(source, ownParser(), echo, consumer);
         }
     }
 
 private:
     struct Job
     {
+        enum State { Waiting, Busy, Done, Failed };
         ScanLogChunk chunk;
-        bool done = false;
+        State state = Waiting;
     };
 
     void work()
     {
-        RecordParser parser;
         std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            workReady.wait(lock, [&] { return quitting || !waiting.empty(); });
-            if (quitting)
-                return;
-            Job *job = waiting.front();
-            waiting.pop_front();
-            ++busy;
-            lock.unlock();
-            parseChunk(job->chunk, parser, echo, consumer);
-            lock.lock();
-            job->done = true;
-            --busy;
+        try {
+            RecordParser parser;
+            for (;;) {
+                workReady.wait(lock, [&] { return quitting || !waiting.empty(); });
+                if (quitting)
+                    return;
+                Job *job = waiting.front();
+                waiting.pop_front();
+                job->state = Job::Busy;
+                lock.unlock();
+                try {
+                    parseChunk(job->chunk, parser, echo, consumer);
+                } catch (...) {
+                    lock.lock();
+                    job->state = Job::Failed;
+                    throw;
+                }
+                lock.lock();
+                job->state = Job::Done;
+                jobDone.notify_all();
+            }
+        } catch (...) {
+            // The lock is held here. The reading thread takes over.
+            quitting = true;
+            waiting.clear();
+            workReady.notify_all();
             jobDone.notify_all();
         }
+    }
+
+    bool alone()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return quitting;
+    }
+
+    // Lets the workers end after the chunk each is parsing, and joins them.
+    void stopWorkers()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            quitting = true;
+            waiting.clear();
+        }
+        workReady.notify_all();
+        for (std::thread &worker : workers)
+            worker.join();
+        workers.clear();
+    }
+
+    RecordParser &ownParser()
+    {
+        if (!parser)
+            parser = std::make_unique<RecordParser>();
+        return *parser;
     }
 
     DebugOutputBuffer &echo;
     ScanLogConsumer &consumer;
     const size_t limit;
     std::vector<std::thread> workers;
-    // The chunks under way, in file order (reading thread only).
+    // The chunks under way, in file order, and the parser of the reading
+    // thread once it parses chunks itself (reading thread only).
     std::deque<std::unique_ptr<Job>> order;
+    std::unique_ptr<RecordParser> parser;
 
     std::mutex mutex;
     std::condition_variable workReady;
     std::condition_variable jobDone;
     std::deque<Job *> waiting;
-    int busy = 0;
     bool quitting = false;
 };
 
@@ -461,14 +528,5 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
         }
     }
     RecordParser parser;
-    for (;;) {
-        ScanLogChunk chunk;
-        if (!source.next(chunk))
-            return;
-        parseChunk(chunk, parser, echo, consumer);
-        echoChunk(chunk, echo);
-        consumer.take(chunk);
-        if (chunk.stopped)
-            return;
-    }
+    readAlone(source, parser, echo, consumer);
 }

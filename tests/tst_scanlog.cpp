@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+#include <new>
+#include <thread>
 
 #include <unistd.h>
 
@@ -17,6 +20,11 @@ class TestScanLog : public QObject
 private slots:
     void logCutShortOrRemovedWhileRead_data();
     void logCutShortOrRemovedWhileRead();
+    void workerFailureTakenOver_data();
+    void workerFailureTakenOver();
+    // Starts a child process: last, so that ThreadSanitizer watches the
+    // threaded reads before it (it loses track of the calling thread after
+    // a child started the way QProcess starts one).
     void noThreadsToBeHad();
 };
 
@@ -106,6 +114,80 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
         QVERIFY(collector.records.size() < lines);
     for (int i = 0; i < collector.records.size(); ++i)
         QCOMPARE(collector.records.at(i).fileName, QStringLiteral("扫描_%1.pdf").arg(i));
+}
+
+// Makes rows for every chunk, except that the worker that prepares the
+// failing-th chunk of the workers fails, as an allocation that finds no
+// memory does.
+class FailingRows : public ScanLogConsumer
+{
+public:
+    explicit FailingRows(int failing) : failing(failing) {}
+
+    std::unique_ptr<ScanLogRows> prepare(QList<Data> &) override
+    {
+        if (std::this_thread::get_id() != reader && preparedOnWorkers++ == failing)
+            throw std::bad_alloc();
+        return std::make_unique<ScanLogRows>();
+    }
+    void take(ScanLogChunk &chunk) override
+    {
+        if (!chunk.rows)
+            ++withoutRows;
+        records.append(chunk.records);
+    }
+
+    QList<Data> records;
+    int withoutRows = 0;
+
+private:
+    const int failing;
+    const std::thread::id reader = std::this_thread::get_id();
+    std::atomic<int> preparedOnWorkers{ 0 };
+};
+
+void TestScanLog::workerFailureTakenOver_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<bool>("badLine");
+
+    QTest::newRow("first chunk") << 0 << false;
+    QTest::newRow("a later chunk") << 7 << false;
+    QTest::newRow("a later chunk, a bad line after it") << 7 << true;
+}
+
+void TestScanLog::workerFailureTakenOver()
+{
+    QFETCH(int, failing);
+    QFETCH(bool, badLine);
+
+    // The calling thread parses the chunk that failed on a worker and reads
+    // the rest alone: every line is echoed and read, in order.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    const int lines = 3000;
+    QByteArray log = logOf(lines);
+    if (badLine)
+        log += "not json\n" + record(lines);
+    QVERIFY(writeFile(path, log));
+
+    const LoadingPath loading(10);
+    FailingRows rows(failing);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    DebugCapture capture;
+    ScanLog::read(file, rows);
+
+    QCOMPARE(rows.records.size(), lines);
+    for (int i = 0; i < lines; ++i)
+        QCOMPARE(rows.records.at(i).fileName, QStringLiteral("扫描_%1.pdf").arg(i));
+    QCOMPARE(rows.withoutRows, 0);
+    QStringList echo;
+    for (int i = 0; i < lines; ++i)
+        echo << QString::fromUtf8(record(i));
+    if (badLine)
+        echo << QStringLiteral("not json\n") << QStringLiteral("parse fail");
+    QCOMPARE(capture.messages(), echo);
 }
 
 void TestScanLog::noThreadsToBeHad()
