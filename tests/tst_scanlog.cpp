@@ -1,7 +1,9 @@
 #include "scanlog.h"
+#include "tablerows.h"
 #include "testsupport.h"
 
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +22,7 @@ class TestScanLog : public QObject
 private slots:
     void logCutShortOrRemovedWhileRead_data();
     void logCutShortOrRemovedWhileRead();
+    void tableFilledOnThreadsAsWithout();
     void workerFailureTakenOver_data();
     void workerFailureTakenOver();
     // Starts a child process: last, so that ThreadSanitizer watches the
@@ -114,6 +117,62 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
         QVERIFY(collector.records.size() < lines);
     for (int i = 0; i < collector.records.size(); ++i)
         QCOMPARE(collector.records.at(i).fileName, QStringLiteral("扫描_%1.pdf").arg(i));
+}
+
+// The table and records that the log at path gives, read on the path that
+// chunkLines names, as the main window fills them.
+static QList<QStringList> tableOf(const QString &path, qsizetype chunkLines, QList<Data> &records)
+{
+    const LoadingPath loading(chunkLines);
+    QTableWidget table(0, 5);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    {
+        const DebugCapture capture;
+        TableRows rows(&table, records, file.size(), QStringLiteral("save success"), QStringLiteral("save faile"));
+        ScanLog::read(file, rows);
+        rows.finish();
+    }
+    QList<QStringList> cells;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < 5; ++column)
+            texts << table.item(row, column)->text();
+        cells << texts;
+    }
+    return cells;
+}
+
+void TestScanLog::tableFilledOnThreadsAsWithout()
+{
+    // The rows made on the worker threads, a few lines a chunk so that many
+    // chunks are under way at once: ThreadSanitizer watches this case.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    QByteArray log;
+    for (int i = 0; i < 2000; ++i) {
+        log += QStringLiteral(R"({"userName":"user%1","computerName":"PC-%2","fileName":"扫描_%3.pdf","scanTime":"%3","scanResult":"%4"})"
+                              "\n")
+                   .arg(i % 7)
+                   .arg(i % 3)
+                   .arg(i)
+                   .arg(i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile"))
+                   .toUtf8();
+    }
+    QVERIFY(writeFile(path, log));
+
+    QList<Data> plainRecords;
+    const QList<QStringList> plain = tableOf(path, 0, plainRecords);
+    QCOMPARE(plain.size(), 2000);
+    QCOMPARE(plain.at(1999), QStringList({ "user4", "PC-1", "扫描_1999.pdf", "1999", "save success" }));
+    for (qsizetype chunkLines : { 1, 7 }) {
+        QList<Data> records;
+        QCOMPARE(tableOf(path, chunkLines, records), plain);
+        QCOMPARE(records.size(), plainRecords.size());
+        for (int i = 0; i < records.size(); ++i)
+            QCOMPARE(records.at(i).fileName, plainRecords.at(i).fileName);
+    }
 }
 
 // Makes rows for every chunk, except that the worker that prepares the
