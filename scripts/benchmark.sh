@@ -16,6 +16,8 @@ if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then
     taskset -c 0,1 build-release/benchmark/scanlogbench --sizes 1000000 --cores all --startup-runs 0
 fi
 build-release/benchmark/scanlogbench --short-then-long
+echo "Under a 1 GB address-space limit (ulimit -v 1000000), 200,000 lines on all cores:"
+(ulimit -v 1000000 && build-release/benchmark/scanlogbench --sizes 200000 --cores all --runs 1 --startup-runs 0)
 echo "The real program in an X server, 1,000,000 lines, start, login and two refreshes of the shown window:"
 scripts/with-xvfb.sh build-release/benchmark/scanlogbench --shown-window --sizes 1000000 --runs 2
 if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then
