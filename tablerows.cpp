@@ -84,13 +84,14 @@ void TableRows::take(ScanLogChunk &chunk)
         // to the rows the rest of the log likely holds, and gives back what
         // is left over at the end. A guess from the lines so far can still
         // be far too large (empty objects first, then one huge record), so
-        // the table at most doubles at a time: it never holds more than
-        // twice the rows it has been given.
+        // the table grows at most fourfold at a time: it never holds more
+        // than four times the rows it has been given. Each growth also
+        // copies the record list into a larger one, so it grows in few steps.
         qint64 rows = rowCount;
         if (readLines >= 65536) {
             const double lineBytes = double(readBytes) / double(readLines);
             const qint64 likely = qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
-            rows += qMin<qint64>(likely, rowCount);
+            rows += qMin<qint64>(likely, 3 * qint64(rowCount));
         }
         table->setRowCount(int(qMin<qint64>(INT_MAX, rows)));
         if (rows > rowCount)
