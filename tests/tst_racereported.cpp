@@ -12,14 +12,20 @@ private slots:
     void unguardedWritesOnTwoThreads();
 };
 
-int shared = 0;
+// Volatile, so that every access stays an access of its own.
+volatile int shared = 0;
 
 void TestRaceReported::unguardedWritesOnTwoThreads()
 {
-    std::thread other([] { shared = 1; });
-    shared = 2;
+    // Both threads write many times, with nothing that orders their writes.
+    const auto writeMany = [] {
+        for (int i = 0; i < 100000; ++i)
+            shared = shared + 1;
+    };
+    std::thread other(writeMany);
+    writeMany();
     other.join();
-    QVERIFY(shared == 1 || shared == 2);
+    QVERIFY(shared > 0);
 }
 
 QTEST_GUILESS_MAIN(TestRaceReported)
