@@ -44,6 +44,9 @@ MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(4, QHeaderView::ResizeToContents);
     table->setShowGrid(true);
+    // The window opens with the focus in the table, not on the first button
+    // of the focus order: one key press must not empty the log unasked.
+    table->setFocus(Qt::OtherFocusReason);
 
     load(scanLogPath);
 

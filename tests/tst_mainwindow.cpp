@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -68,6 +69,8 @@ private slots:
     void clearRefusedForUnwritableLog();
     void refreshShowsAppendedRecords();
     void closeHidesTheWindow();
+
+    void keyboardFocus();
 
 private:
     static QList<QStringList> tableRows(const MainWindow &window);
@@ -824,6 +827,42 @@ void TestMainWindow::closeHidesTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QPushButton *>(QStringLiteral("btn_close"))->click();
     QVERIFY(!window.isVisible());
+}
+
+static QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+void TestMainWindow::keyboardFocus()
+{
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
+    MainWindow window(logPath());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Not on "clear list", the first in the focus order.
+    QCOMPARE(focusName(), QStringLiteral("showTable"));
+
+    // Tab and Shift+Tab leave the table and go round the buttons in the form's order.
+    const QStringList forward{ "btn_refreash", "btn_close", "btn_clear", "showTable" };
+    for (const QString &next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+    }
+    const QStringList backward{ "btn_clear", "btn_close", "btn_refreash", "showTable" };
+    for (const QString &next : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), next);
+    }
+
+    // The arrow keys still move between the cells.
+    QTableWidget *table = tableOf(window);
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentRow(), 1);
+    QCOMPARE(table->currentColumn(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
