@@ -6,6 +6,7 @@
 #include "scanlog.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -187,8 +188,30 @@ private:
     qint64 readLines = 0;
 };
 
+// The busy cursor over the program's windows while it lives, when asked for.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(bool wanted) : wanted(wanted)
+    {
+        if (wanted)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (wanted)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    Q_DISABLE_COPY(WaitCursor)
+    const bool wanted;
+};
+
 void MainWindow::load(const QString &path)
 {
+    // A large log holds the shown window for a while: a sign of life.
+    const WaitCursor busy(isVisible());
     QFile file(path);
     records.clear();
     if (!QFile::exists(path)) // unlike the member, false for a link to nothing
