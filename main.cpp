@@ -21,8 +21,12 @@ int main(int argc, char *argv[])
     GetAppFont(font);
     QApplication::setFont(font);
 
-    // Without the catalogue the interface shows its English texts, so
-    // whether it loaded does not matter.
+    // Without the catalogues the interface shows its English texts, so
+    // whether they loaded does not matter. Qt's own catalogue gives the
+    // message boxes' standard buttons their Chinese texts.
+    QTranslator qtTranslator;
+    (void)qtTranslator.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"));
+    QCoreApplication::installTranslator(&qtTranslator);
     QTranslator translator;
     (void)translator.load(QStringLiteral(":/setting/ui.qm"));
     QCoreApplication::installTranslator(&translator);

@@ -16,6 +16,7 @@ class TestCatalogue : public QObject
 
 private slots:
     void bundle();
+    void qtCatalogue();
     void catalogue_data();
     void catalogue();
     void windowsAreTranslated();
@@ -34,6 +35,14 @@ void TestCatalogue::bundle()
     files.sort();
     QCOMPARE(files, QStringList({ ":/setting/SIMHEI.TTF", ":/setting/merivo_ui.qm",
                                   ":/setting/merivo_ui.ts", ":/setting/ui.qm", ":/setting/ui.ts" }));
+}
+
+void TestCatalogue::qtCatalogue()
+{
+    // Qt's own catalogue beside the program's, under a folder of its own.
+    QTranslator qt;
+    QVERIFY(qt.load(QStringLiteral(":/translations/qtbase_zh_CN.qm")));
+    QCOMPARE(qt.language(), QStringLiteral("zh_CN"));
 }
 
 void TestCatalogue::catalogue_data()
@@ -122,6 +131,10 @@ void TestCatalogue::windowsAreTranslated()
 
 void TestCatalogue::messagesAreTranslated()
 {
+    // Both catalogues, as the program installs them.
+    QTranslator qtTranslator;
+    QVERIFY(qtTranslator.load(QStringLiteral(":/translations/qtbase_zh_CN.qm")));
+    QCoreApplication::installTranslator(&qtTranslator);
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
     QCoreApplication::installTranslator(&translator);
@@ -135,14 +148,21 @@ void TestCatalogue::messagesAreTranslated()
     QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("scanAppLog.log"))));
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
     QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::removeTranslator(&qtTranslator);
 
+    // The standard buttons speak Chinese too: Yes with its mnemonic, 是(&Y).
     QCOMPARE(closer.boxes.size(), 3);
     QCOMPARE(closer.boxes[0].title, QStringLiteral("警告"));
     QCOMPARE(closer.boxes[0].text, QStringLiteral("用户名密码错误!"));
+    QCOMPARE(closer.boxes[0].buttonTexts.size(), 1);
+    QVERIFY2(closer.boxes[0].buttonTexts[0].startsWith(QStringLiteral("是")),
+             qPrintable(closer.boxes[0].buttonTexts[0]));
     QCOMPARE(closer.boxes[1].title, QStringLiteral("提示"));
     QCOMPARE(closer.boxes[1].text, QStringLiteral("清除成功"));
+    QCOMPARE(closer.boxes[1].buttonTexts, QStringList{ QStringLiteral("确定") });
     QCOMPARE(closer.boxes[2].title, QStringLiteral("警告"));
     QCOMPARE(closer.boxes[2].text, QStringLiteral("操作文件失败"));
+    QCOMPARE(closer.boxes[2].buttonTexts, QStringList{ QStringLiteral("确定") });
 }
 
 QTEST_MAIN(TestCatalogue)
