@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -16,6 +17,10 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    // The launcher's name, by which the desktop matches the windows to the
+    // launcher and its icon (on Wayland, the application id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavro-scan-log"));
+    QApplication::setWindowIcon(applicationIcon());
 
     QFont font;
     GetAppFont(font);

@@ -1,3 +1,4 @@
+#include "appshell.h"
 #include "logindialog.h"
 #include "mainwindow.h"
 #include "testsupport.h"
@@ -16,7 +17,7 @@ class TestCatalogue : public QObject
 
 private slots:
     void bundle();
-    void qtCatalogue();
+    void desktopBundle();
     void catalogue_data();
     void catalogue();
     void windowsAreTranslated();
@@ -37,12 +38,24 @@ void TestCatalogue::bundle()
                                   ":/setting/merivo_ui.ts", ":/setting/ui.qm", ":/setting/ui.ts" }));
 }
 
-void TestCatalogue::qtCatalogue()
+void TestCatalogue::desktopBundle()
 {
     // Qt's own catalogue beside the program's, under a folder of its own.
     QTranslator qt;
     QVERIFY(qt.load(QStringLiteral(":/translations/qtbase_zh_CN.qm")));
     QCOMPARE(qt.language(), QStringLiteral("zh_CN"));
+
+    // The icon, drawn at each size a desktop asks for.
+    const QIcon icon = applicationIcon();
+    const QList<QSize> sizes{ { 16, 16 }, { 24, 24 }, { 32, 32 }, { 48, 48 },
+                              { 64, 64 }, { 128, 128 }, { 256, 256 } };
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize &size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        // The printer's body, in the middle, is drawn opaque.
+        QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() * 3 / 4)), 255);
+    }
 }
 
 void TestCatalogue::catalogue_data()
