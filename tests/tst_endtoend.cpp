@@ -226,7 +226,8 @@ void TestEndToEnd::firstStartLoginAndCommands()
     QCOMPARE(fileMode(scanFile(QStringLiteral("auth"))), 0600);
     QCOMPARE(fileMode(scanFile(QStringLiteral("scanAppLog.log"))), 0777);
     QCOMPARE(windowSize(login), QSize(373, 234));
-    QVERIFY2(iconSizes(login).contains(QStringLiteral("32 x 32")), "no icon on the login dialog");
+    QVERIFY2(iconSizes(login).contains(QStringLiteral("32 x 32")),
+             "no icon on the login dialog (as xprop, from x11-utils, reads it)");
     screenshot(login, QStringLiteral("login.png"));
 
     typeInto(login, QStringLiteral("tekul"));
