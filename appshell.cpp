@@ -77,3 +77,11 @@ void chooseAppFont(QFont &font, const QStringList &systemFamilies, const QString
     box.setText(QStringLiteral("Error occured when showing Fonts!"));
     box.exec();
 }
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : { 16, 24, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/%1/tavro-scan-log.png").arg(size), QSize(size, size));
+    return icon;
+}

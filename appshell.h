@@ -2,6 +2,7 @@
 #define APPSHELL_H
 
 #include <QFont>
+#include <QIcon>
 #include <QStringList>
 
 // Takes the single-instance lock on the pid file at path and writes this
@@ -22,5 +23,8 @@ void GetAppFont(QFont &font);
 // The choice made by GetAppFont, given the system's families (taken before
 // the font file is added) and the font file.
 void chooseAppFont(QFont &font, const QStringList &systemFamilies, const QString &fontFile);
+
+// The program's icon, compiled in at the sizes desktops ask for.
+QIcon applicationIcon();
 
 #endif // APPSHELL_H

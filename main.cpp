@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -16,13 +17,21 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    // The launcher's name, by which the desktop matches the windows to the
+    // launcher and its icon (on Wayland, the application id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavro-scan-log"));
+    QApplication::setWindowIcon(applicationIcon());
 
     QFont font;
     GetAppFont(font);
     QApplication::setFont(font);
 
-    // Without the catalogue the interface shows its English texts, so
-    // whether it loaded does not matter.
+    // Without the catalogues the interface shows its English texts, so
+    // whether they loaded does not matter. Qt's own catalogue gives the
+    // message boxes' standard buttons their Chinese texts.
+    QTranslator qtTranslator;
+    (void)qtTranslator.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"));
+    QCoreApplication::installTranslator(&qtTranslator);
     QTranslator translator;
     (void)translator.load(QStringLiteral(":/setting/ui.qm"));
     QCoreApplication::installTranslator(&translator);

@@ -7,6 +7,7 @@
 #include "tablerows.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
@@ -42,6 +43,9 @@ MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(4, QHeaderView::ResizeToContents);
     table->setShowGrid(true);
+    // The window opens with the focus in the table, not on the first button
+    // of the focus order: one key press must not empty the log unasked.
+    table->setFocus(Qt::OtherFocusReason);
 
     load(scanLogPath);
 
@@ -55,8 +59,30 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
+// The busy cursor over the program's windows while it lives, when asked for.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(bool wanted) : wanted(wanted)
+    {
+        if (wanted)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (wanted)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    Q_DISABLE_COPY(WaitCursor)
+    const bool wanted;
+};
+
 void MainWindow::load(const QString &path)
 {
+    // A large log holds the shown window for a while: a sign of life.
+    const WaitCursor busy(isVisible());
     QFile file(path);
     records.clear();
     if (!QFile::exists(path)) // unlike the member, false for a link to nothing

@@ -34,12 +34,12 @@
         <translation>取消</translation>
     </message>
     <message>
-        <location filename="../logindialog.cpp" line="108"/>
+        <location filename="../logindialog.cpp" line="63"/>
         <source>warning</source>
         <translation>警告</translation>
     </message>
     <message>
-        <location filename="../logindialog.cpp" line="108"/>
+        <location filename="../logindialog.cpp" line="63"/>
         <source>access denine!</source>
         <translation>用户名密码错误!</translation>
     </message>
@@ -59,54 +59,54 @@
         <translation>清除列表</translation>
     </message>
     <message>
-        <location filename="../tavro/mainwindow.ui" line="86"/>
-        <location filename="../merivo/mainwindow.ui" line="86"/>
+        <location filename="../tavro/mainwindow.ui" line="89"/>
+        <location filename="../merivo/mainwindow.ui" line="89"/>
         <source>refreash</source>
         <translation>刷新</translation>
     </message>
     <message>
-        <location filename="../tavro/mainwindow.ui" line="99"/>
-        <location filename="../merivo/mainwindow.ui" line="99"/>
+        <location filename="../tavro/mainwindow.ui" line="102"/>
+        <location filename="../merivo/mainwindow.ui" line="102"/>
         <source>close</source>
         <translation>关闭</translation>
     </message>
     <message>
-        <location filename="../mainwindow.cpp" line="17"/>
+        <location filename="../mainwindow.cpp" line="26"/>
         <source>UserName,Computer,FileName,ScanTime,ScanResult</source>
         <translation>用户名,计算机名, 文件名,扫描日期,扫描结果</translation>
     </message>
     <message>
-        <location filename="../mainwindow.cpp" line="19"/>
+        <location filename="../mainwindow.cpp" line="28"/>
         <source>save success</source>
         <translation>保存成功</translation>
     </message>
     <message>
-        <location filename="../mainwindow.cpp" line="20"/>
+        <location filename="../mainwindow.cpp" line="29"/>
         <source>save faile</source>
         <translation>保存失败</translation>
     </message>
     <message>
-        <location filename="../mainwindow.cpp" line="21"/>
+        <location filename="../mainwindow.cpp" line="30"/>
         <source>scan faile</source>
         <translation>扫描失败</translation>
     </message>
     <message>
-        <location filename="../mainwindow.cpp" line="152"/>
+        <location filename="../mainwindow.cpp" line="248"/>
         <source>warrning</source>
         <translation>警告</translation>
     </message>
     <message>
-        <location filename="../mainwindow.cpp" line="152"/>
+        <location filename="../mainwindow.cpp" line="248"/>
         <source>open file false</source>
         <translation>操作文件失败</translation>
     </message>
     <message>
-        <location filename="../mainwindow.cpp" line="157"/>
+        <location filename="../mainwindow.cpp" line="253"/>
         <source>tip</source>
         <translation>提示</translation>
     </message>
     <message>
-        <location filename="../mainwindow.cpp" line="157"/>
+        <location filename="../mainwindow.cpp" line="253"/>
         <source>clean up</source>
         <translation>清除成功</translation>
     </message>

@@ -87,8 +87,11 @@ void MessageBoxCloser::poll()
         return;
     if (shownAction)
         shownAction();
-    boxes.append({ box->windowTitle(), box->text(), box->standardButtons(), box->icon()});
     const QList<QAbstractButton *> buttons = box->buttons();
+    QStringList buttonTexts;
+    for (const QAbstractButton *button : buttons)
+        buttonTexts << button->text();
+    boxes.append({ box->windowTitle(), box->text(), box->standardButtons(), box->icon(), buttonTexts });
     if (buttons.isEmpty())
         box->done(0);
     else

@@ -74,6 +74,7 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::Icon icon;
+        QStringList buttonTexts;
     };
 
     explicit MessageBoxCloser(QObject *parent = nullptr);

@@ -1,3 +1,4 @@
+#include "appshell.h"
 #include "logindialog.h"
 #include "mainwindow.h"
 #include "testsupport.h"
@@ -16,6 +17,7 @@ class TestCatalogue : public QObject
 
 private slots:
     void bundle();
+    void desktopBundle();
     void catalogue_data();
     void catalogue();
     void windowsAreTranslated();
@@ -34,6 +36,26 @@ void TestCatalogue::bundle()
     files.sort();
     QCOMPARE(files, QStringList({ ":/setting/SIMHEI.TTF", ":/setting/merivo_ui.qm",
                                   ":/setting/merivo_ui.ts", ":/setting/ui.qm", ":/setting/ui.ts" }));
+}
+
+void TestCatalogue::desktopBundle()
+{
+    // Qt's own catalogue beside the program's, under a folder of its own.
+    QTranslator qt;
+    QVERIFY(qt.load(QStringLiteral(":/translations/qtbase_zh_CN.qm")));
+    QCOMPARE(qt.language(), QStringLiteral("zh_CN"));
+
+    // The icon, drawn at each size a desktop asks for.
+    const QIcon icon = applicationIcon();
+    const QList<QSize> sizes{ { 16, 16 }, { 24, 24 }, { 32, 32 }, { 48, 48 },
+                              { 64, 64 }, { 128, 128 }, { 256, 256 } };
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize &size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        // The printer's body, in the middle, is drawn opaque.
+        QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() * 3 / 4)), 255);
+    }
 }
 
 void TestCatalogue::catalogue_data()
@@ -122,6 +144,10 @@ void TestCatalogue::windowsAreTranslated()
 
 void TestCatalogue::messagesAreTranslated()
 {
+    // Both catalogues, as the program installs them.
+    QTranslator qtTranslator;
+    QVERIFY(qtTranslator.load(QStringLiteral(":/translations/qtbase_zh_CN.qm")));
+    QCoreApplication::installTranslator(&qtTranslator);
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
     QCoreApplication::installTranslator(&translator);
@@ -135,14 +161,21 @@ void TestCatalogue::messagesAreTranslated()
     QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("scanAppLog.log"))));
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
     QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::removeTranslator(&qtTranslator);
 
+    // The standard buttons speak Chinese too: Yes with its mnemonic, 是(&Y).
     QCOMPARE(closer.boxes.size(), 3);
     QCOMPARE(closer.boxes[0].title, QStringLiteral("警告"));
     QCOMPARE(closer.boxes[0].text, QStringLiteral("用户名密码错误!"));
+    QCOMPARE(closer.boxes[0].buttonTexts.size(), 1);
+    QVERIFY2(closer.boxes[0].buttonTexts[0].startsWith(QStringLiteral("是")),
+             qPrintable(closer.boxes[0].buttonTexts[0]));
     QCOMPARE(closer.boxes[1].title, QStringLiteral("提示"));
     QCOMPARE(closer.boxes[1].text, QStringLiteral("清除成功"));
+    QCOMPARE(closer.boxes[1].buttonTexts, QStringList{ QStringLiteral("确定") });
     QCOMPARE(closer.boxes[2].title, QStringLiteral("警告"));
     QCOMPARE(closer.boxes[2].text, QStringLiteral("操作文件失败"));
+    QCOMPARE(closer.boxes[2].buttonTexts, QStringList{ QStringLiteral("确定") });
 }
 
 QTEST_MAIN(TestCatalogue)

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -24,6 +25,7 @@ private slots:
     void cleanup();
 
     void firstStartLoginAndCommands();
+    void keyboardWalk();
     void loginCancelled_data();
     void loginCancelled();
     void secondStartWhileOneRuns();
@@ -32,6 +34,7 @@ private:
     static QString scanFile(const QString &name) { return QStringLiteral(E2E_SCAN_DIR) + name; }
     void start(QProcess &app);
     void stop(QProcess &app);
+    QString logIn(QProcess &app);
 
     QList<QProcess *> running;
     QProcess serverKeeper;
@@ -101,6 +104,20 @@ static void click(const QString &window, int x, int y)
 {
     xdotool({ "mousemove", "--window", window, QString::number(x), QString::number(y) });
     xdotool({ "click", "1" });
+}
+
+// The sizes of the icon the window carries for the window manager.
+static QStringList iconSizes(const QString &window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { "-id", window, "-len", "1000000", "_NET_WM_ICON" });
+    if (!xprop.waitForFinished(10000))
+        return {};
+    QStringList sizes;
+    const QRegularExpression size(QStringLiteral("Icon \\((\\d+ x \\d+)\\)"));
+    for (auto match = size.globalMatch(QString::fromLatin1(xprop.readAllStandardOutput())); match.hasNext();)
+        sizes << match.next().captured(1);
+    return sizes;
 }
 
 static QSize windowSize(const QString &window)
@@ -209,6 +226,8 @@ void TestEndToEnd::firstStartLoginAndCommands()
     QCOMPARE(fileMode(scanFile(QStringLiteral("auth"))), 0600);
     QCOMPARE(fileMode(scanFile(QStringLiteral("scanAppLog.log"))), 0777);
     QCOMPARE(windowSize(login), QSize(373, 234));
+    QVERIFY2(iconSizes(login).contains(QStringLiteral("32 x 32")),
+             "no icon on the login dialog (as xprop, from x11-utils, reads it)");
     screenshot(login, QStringLiteral("login.png"));
 
     typeInto(login, QStringLiteral("tekul"));
@@ -217,6 +236,7 @@ void TestEndToEnd::firstStartLoginAndCommands()
     press(login, QStringLiteral("Return"));
     const QString refusal = waitForWindow(QStringLiteral("警告"));
     QVERIFY2(!refusal.isEmpty(), "no refusal message");
+    screenshot(refusal, QStringLiteral("refusal.png"));
     press(refusal, QStringLiteral("Return"));
     QVERIFY(waitUntilGone(QStringLiteral("警告")));
     QVERIFY(windows(mainTitle, false).isEmpty());
@@ -252,10 +272,75 @@ void TestEndToEnd::firstStartLoginAndCommands()
     const QString tip = waitForWindow(QStringLiteral("提示"));
     QVERIFY2(!tip.isEmpty(), "no confirmation of the clear");
     QCOMPARE(QFileInfo(scanFile(QStringLiteral("scanAppLog.log"))).size(), qint64(0));
+    screenshot(tip, QStringLiteral("cleared.png"));
     press(tip, QStringLiteral("Return"));
     QVERIFY(waitUntilGone(QStringLiteral("提示")));
 
     click(window, size.width() - 67, size.height() - 62); // "close", bottom right
+    stop(app);
+}
+
+// Logs in with the initial credential and gives the main window.
+QString TestEndToEnd::logIn(QProcess &app)
+{
+    const QString login = waitForWindow(loginTitle);
+    if (login.isEmpty()) {
+        qWarning("no login dialog: %s", readFile(app.property("debugOutput").toString()).constData());
+        return QString();
+    }
+    typeInto(login, QStringLiteral("tekul"));
+    press(login, QStringLiteral("Tab"));
+    typeInto(login, QStringLiteral("8073"));
+    press(login, QStringLiteral("Return"));
+    const QString window = waitForWindow(mainTitle);
+    if (window.isEmpty() || !waitUntilGone(loginTitle))
+        return QString();
+    QThread::msleep(300); // let the table draw
+    return window;
+}
+
+void TestEndToEnd::keyboardWalk()
+{
+    QProcess app;
+    start(app);
+    const QString window = logIn(app);
+    QVERIFY2(!window.isEmpty(), "no main window after the login");
+    const QString logPath = scanFile(QStringLiteral("scanAppLog.log"));
+    const QByteArray sample = readFile(QStringLiteral(SAMPLE_LOG));
+    const QString debugOutput = app.property("debugOutput").toString();
+    // Each load echoes the log, its first line among the rest.
+    const QByteArray firstLine = sample.left(sample.indexOf('\n'));
+    const auto loads = [&] { return readFile(debugOutput).count(firstLine); };
+    QCOMPARE(loads(), 1);
+
+    // The first keys after the login choose no command.
+    press(window, QStringLiteral("space"));
+    press(window, QStringLiteral("Return"));
+    QThread::msleep(500);
+    QCOMPARE(readFile(logPath), sample);
+    QVERIFY(windows(QStringLiteral("提示")).isEmpty());
+    QCOMPARE(loads(), 1);
+
+    // From the table, Tab reaches each button: "refreash" reads the log again,
+    press(window, QStringLiteral("Tab"));
+    press(window, QStringLiteral("space"));
+    QTRY_COMPARE_WITH_TIMEOUT(loads(), 2, 5000);
+    QCOMPARE(readFile(logPath), sample);
+
+    // past "close", round to "clear list", which empties it,
+    press(window, QStringLiteral("Tab"));
+    press(window, QStringLiteral("Tab"));
+    press(window, QStringLiteral("space"));
+    const QString tip = waitForWindow(QStringLiteral("提示"));
+    QVERIFY2(!tip.isEmpty(), "no confirmation of the clear");
+    QCOMPARE(QFileInfo(logPath).size(), qint64(0));
+    press(tip, QStringLiteral("Return"));
+    QVERIFY(waitUntilGone(QStringLiteral("提示")));
+
+    // and on through the table and "refreash" to "close", which ends the program.
+    for (int i = 0; i < 3; ++i)
+        press(window, QStringLiteral("Tab"));
+    press(window, QStringLiteral("space"));
     stop(app);
 }
 

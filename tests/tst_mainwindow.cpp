@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -69,6 +70,10 @@ private slots:
     void clearRefusedForUnwritableLog();
     void refreshShowsAppendedRecords();
     void closeHidesTheWindow();
+
+    void keyboardFocus();
+    void waitCursorWhileShownWindowLoads_data();
+    void waitCursorWhileShownWindowLoads();
 
 private:
     static QList<QStringList> tableRows(const MainWindow &window);
@@ -837,6 +842,118 @@ void TestMainWindow::closeHidesTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QPushButton *>(QStringLiteral("btn_close"))->click();
     QVERIFY(!window.isVisible());
+}
+
+static QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+void TestMainWindow::keyboardFocus()
+{
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
+    MainWindow window(logPath());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Not on "clear list", the first in the focus order.
+    QCOMPARE(focusName(), QStringLiteral("showTable"));
+
+    // Tab and Shift+Tab leave the table and go round the buttons in the form's order.
+    const QStringList forward{ "btn_refreash", "btn_close", "btn_clear", "showTable" };
+    for (const QString &next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+    }
+    const QStringList backward{ "btn_clear", "btn_close", "btn_refreash", "showTable" };
+    for (const QString &next : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), next);
+    }
+
+    // The arrow keys still move between the cells.
+    QTableWidget *table = tableOf(window);
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentRow(), 1);
+    QCOMPARE(table->currentColumn(), 1);
+}
+
+// The shape of the cursor that the program sets over all its windows, or -1
+// when it sets none.
+static int overrideShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
+
+static QList<int> shapesAtMessages;
+
+// Notes the cursor at each debug message, which load writes while it runs.
+static void noteCursor(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type == QtDebugMsg)
+        shapesAtMessages << overrideShape();
+}
+
+void TestMainWindow::waitCursorWhileShownWindowLoads_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("cursorWhileLoading");
+
+    // Each way out of load: the whole log read, a bad line, no log, a log
+    // that cannot be opened.
+    const int wait = int(Qt::WaitCursor);
+    QTest::newRow("shown, log read") << true << "good" << wait;
+    QTest::newRow("shown, bad line") << true << "bad" << wait;
+    QTest::newRow("shown, no log") << true << "missing" << -1;
+    QTest::newRow("shown, log unreadable") << true << "directory" << wait;
+    QTest::newRow("hidden, log read") << false << "good" << -1;
+}
+
+void TestMainWindow::waitCursorWhileShownWindowLoads()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, log);
+    QFETCH(int, cursorWhileLoading);
+
+    QVERIFY(writeFile(logPath(), "{}\n"));
+    MainWindow window(logPath());
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QVERIFY(QFile::remove(logPath()));
+    if (log == QLatin1String("good"))
+        QVERIFY(writeFile(logPath(), "{}\n{}\n"));
+    else if (log == QLatin1String("bad"))
+        QVERIFY(writeFile(logPath(), "{}\noops\n{}\n"));
+    else if (log == QLatin1String("directory"))
+        QVERIFY(QDir().mkdir(logPath()));
+
+    const LoadingPath path(0); // the messages come from this thread
+    shapesAtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(noteCursor);
+    window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(overrideShape(), -1);
+    if (log != QLatin1String("missing")) {
+        QVERIFY(!shapesAtMessages.isEmpty());
+        for (int shape : std::as_const(shapesAtMessages))
+            QCOMPARE(shape, cursorWhileLoading);
+    }
+
+    // The box that follows a clear's load has the ordinary cursor.
+    MessageBoxCloser closer;
+    int shapeAtBox = 0;
+    closer.onShown([&] { shapeAtBox = overrideShape(); });
+    DebugCapture quiet;
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(shapeAtBox, -1);
 }
 
 QTEST_MAIN(TestMainWindow)
