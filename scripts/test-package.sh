@@ -19,7 +19,7 @@ passed=0
 step() { echo "== $*"; passed=$((passed + 1)); }
 
 [ "$(id -u)" -eq 0 ] || fail "run as root: the test installs and purges the package"
-scripts/install-deps.sh --check lintian devscripts appstream desktop-file-utils xvfb xauth xdotool
+scripts/install-deps.sh --check lintian devscripts appstream desktop-file-utils xvfb xdotool
 
 package=tavro-scan-log
 version=$(dpkg-parsechangelog -S Version)
@@ -200,9 +200,11 @@ wait "\$pid"
 exit 0
 EOF
 chmod 0755 "$work/operator-start.sh"
+# An X server of the operator's own, on a display it picks itself: one that
+# no other server of this machine holds, in a chroot too.
+install -m 0755 scripts/with-xvfb.sh "$work/with-xvfb.sh"
 operator_start() {
-    runuser -u "$member" -- env HOME="$work/home-$member" \
-        xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$work/operator-start.sh" "$@"
+    runuser -u "$member" -- env HOME="$work/home-$member" "$work/with-xvfb.sh" "$work/operator-start.sh" "$@"
 }
 # The launcher's command line holds no quotes: its words are the arguments.
 # shellcheck disable=SC2086
