@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 test_tools=(
     xvfb xauth x11-utils xdotool imagemagick
     clang libclang-rt-dev
-    lintian devscripts appstream desktop-file-utils
+    lintian devscripts appstream desktop-file-utils passwd
 )
 tools=()
 check=false

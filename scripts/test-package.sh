@@ -19,7 +19,7 @@ passed=0
 step() { echo "== $*"; passed=$((passed + 1)); }
 
 [ "$(id -u)" -eq 0 ] || fail "run as root: the test installs and purges the package"
-scripts/install-deps.sh --check lintian devscripts appstream desktop-file-utils xvfb xdotool
+scripts/install-deps.sh --check lintian devscripts appstream desktop-file-utils xvfb xdotool passwd
 
 package=tavro-scan-log
 version=$(dpkg-parsechangelog -S Version)
@@ -90,7 +90,7 @@ echo "both builds give the same packages"
 
 # The product directory, as the package's set-up declares it.
 scan_dir=$(dpkg-deb --fsys-tarfile "$work/first/$deb" \
-    | tar -xOf - ./usr/lib/tmpfiles.d/$package.conf | awk '$1 == "d" { print $2 }')
+    | tar -xOf - ./usr/lib/tmpfiles.d/$package.conf | sed -n 's/^d  *\([^ ]*\) .*/\1/p')
 [ -n "$scan_dir" ] || fail "the package's tmpfiles.d file declares no directory"
 program=$scan_dir/tavro-scan-log
 [ -e "$scan_dir" ] && fail "$scan_dir exists; the test installs into it and removes it again"
