@@ -140,7 +140,8 @@ step "the installed program: hardened, stripped, no run path"
 # program. The branch protection that newer hardening-check looks for is
 # AArch64's, which it expects of amd64 programs as well.
 hardening_skips=(--nocfprotection)
-if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+hardening_help=$(hardening-check --help 2>&1 || true)
+if grep -q -- --nobranchprotection <<<"$hardening_help"; then
     hardening_skips+=(--nobranchprotection)
 fi
 hardening-check "${hardening_skips[@]}" "$program" || fail "hardening-check"
