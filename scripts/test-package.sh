@@ -98,8 +98,11 @@ created_top=$scan_dir
 while [ ! -e "$(dirname "$created_top")" ]; do
     created_top=$(dirname "$created_top")
 done
-# What the package made, to compare with what is left after a purge.
-created=$(d=$scan_dir; while [ "$d" != "$(dirname "$created_top")" ]; do echo "$d"; d=$(dirname "$d"); done | sort)
+# What the package made, to compare with what is left after a purge. A
+# directory of the root (/opt, where the system has none) is never removed
+# again: it is the system's, whoever made it.
+created=$(d=$scan_dir; while [ "$d" != "$(dirname "$created_top")" ]; do echo "$d"; d=$(dirname "$d"); done | LC_ALL=C sort)
+created_at_root=$(grep -E '^/[^/]+$' <<<"$created" || true)
 
 step "lintian --pedantic"
 lintian_out=$(lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
@@ -125,8 +128,10 @@ purge() { apt_logged purge purge "$package"; }
 # The paths of the file system that a package may add to, without the
 # package system's own records.
 snapshot() {
-    find /etc /opt /usr /var/lib -xdev \( -path /var/lib/dpkg -o -path /var/lib/apt \) -prune -o -print \
-        | LC_ALL=C sort
+    local top
+    for top in /etc /opt /usr /var/lib; do
+        [ ! -d "$top" ] || find "$top" -xdev \( -path /var/lib/dpkg -o -path /var/lib/apt \) -prune -o -print
+    done | LC_ALL=C sort
 }
 
 snapshot >"$work/before-install"
@@ -298,7 +303,7 @@ echo "$record" >"$scan_dir/scanAppLog.log"
 purge || fail "purging failed"
 purged
 left=$(new_paths)
-expected=$(printf '%s\n' "$created" "$scan_dir/scanAppLog.log" | sort)
+expected=$(printf '%s\n' "$created" "$scan_dir/scanAppLog.log" | LC_ALL=C sort)
 [ "$left" = "$expected" ] || fail "the purge left: $left"
 [ "$(cat "$scan_dir/scanAppLog.log")" = "$record" ] || fail "the purge changed the scan log"
 rm "$scan_dir/scanAppLog.log"
@@ -308,6 +313,6 @@ install_package || fail "installing once more failed"
 purge || fail "purging failed"
 purged
 left=$(new_paths)
-[ -z "$left" ] || fail "the purge left: $left"
+[ "$left" = "$created_at_root" ] || fail "the purge left: $left"
 
 echo "package: $passed passed, 0 failed"
