@@ -54,16 +54,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The packages are built as an ordinary user, as Debian's build machines
-# and most people build them. dpkg-buildpackage writes its results beside
-# the source tree: each build runs in a copy of the tree (which that user
-# may not be able to reach where it is), at two different paths.
 # The users of the test, made before anything is compared with the file
 # system as it was.
 for user in "$builder" "$member" "$outsider"; do
     useradd --no-create-home --shell /bin/sh "$user"
     install -d -o "$user" -m 0700 "$work/home-$user"
 done
+
+# The packages are built as an ordinary user, as Debian's build machines
+# and most people build them. dpkg-buildpackage writes its results beside
+# the source tree: each build runs in a copy of the tree (which that user
+# may not be able to reach where it is), at two different paths.
 build() {
     local dir=$1/$package-$version
     install -d -o "$builder" -m 0755 "$1" "$dir"
