@@ -99,11 +99,8 @@ created_top=$scan_dir
 while [ ! -e "$(dirname "$created_top")" ]; do
     created_top=$(dirname "$created_top")
 done
-# What the package made, to compare with what is left after a purge. A
-# directory of the root (/opt, where the system has none) is never removed
-# again: it is the system's, whoever made it.
+# What the package made, to compare with what is left after a purge.
 created=$(d=$scan_dir; while [ "$d" != "$(dirname "$created_top")" ]; do echo "$d"; d=$(dirname "$d"); done | LC_ALL=C sort)
-created_at_root=$(grep -E '^/[^/]+$' <<<"$created" || true)
 
 step "lintian --pedantic"
 lintian_out=$(lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
@@ -314,6 +311,6 @@ install_package || fail "installing once more failed"
 purge || fail "purging failed"
 purged
 left=$(new_paths)
-[ "$left" = "$created_at_root" ] || fail "the purge left: $left"
+[ -z "$left" ] || fail "the purge left: $left"
 
 echo "package: $passed passed, 0 failed"
