@@ -135,6 +135,7 @@ snapshot() {
 snapshot >"$work/before-install"
 step "installing the package"
 install_package || fail "installing the package failed"
+dpkg -L "$package" >"$work/package-files"
 usermod --append --groups "$group" "$member"
 
 step "the installed program: hardened, stripped, no run path"
@@ -281,9 +282,17 @@ expect_file "$scan_dir/auth" "regular file" root:$group 640
 expect_file "$scan_dir/scanAppLog.log" "regular empty file" root:$group 660
 cmp -s "$scan_dir/auth" "/usr/share/$package/auth" || fail "auth is not the initial credential file"
 
-# What is there that was not before the first installation.
+# What is there that was not before the first installation and is the
+# package's: a path it ships, or one in or above the product directory. Other
+# new paths are shown: systemd's trigger for a new tmpfiles.d file sets up
+# the system's own as well (/etc/binfmt.d on a Debian 13 that never booted).
 new_paths() {
-    comm -13 "$work/before-install" <(snapshot)
+    local new
+    new=$(LC_ALL=C comm -13 "$work/before-install" <(snapshot))
+    grep -v -Fx -f "$work/package-files" <<<"$new" | grep -v "^$created_top\(/\|\$\)" \
+        | sed 's/^/   new, not the package'"'"'s: /' >&2 || true
+    { grep -Fx -f "$work/package-files" <<<"$new"; grep "^$created_top\(/\|\$\)" <<<"$new"; } \
+        | LC_ALL=C sort -u || true
 }
 purged() {
     local status
