@@ -289,6 +289,7 @@ cmp -s "$scan_dir/auth" "/usr/share/$package/auth" || fail "auth is not the init
 new_paths() {
     local new
     new=$(LC_ALL=C comm -13 "$work/before-install" <(snapshot))
+    [ -n "$new" ] || return 0
     grep -v -Fx -f "$work/package-files" <<<"$new" | grep -v "^$created_top\(/\|\$\)" \
         | sed 's/^/   new, not the package'"'"'s: /' >&2 || true
     { grep -Fx -f "$work/package-files" <<<"$new"; grep "^$created_top\(/\|\$\)" <<<"$new"; } \
