@@ -12,7 +12,7 @@ set -euo pipefail
 seconds=${1:-60}
 shift || true
 
-scripts/install-deps.sh --check clang libclang-rt-14-dev
+scripts/install-deps.sh --check clang libclang-rt-dev
 cmake --workflow --preset fuzz
 
 findings=$PWD/build-fuzz/findings

@@ -2,7 +2,10 @@
 # Installs the Debian packages the viewer needs. The build dependencies are
 # those of debian/control; --build installs only them (enough to build and
 # run the viewer), and without it the tools of the tests, the fuzzing and the
-# package checks come too. Does nothing when everything is there already.
+# package checks come too; --ci adds what CI alone uses (mmdebstrap, for the
+# build in a chroot of the other Debian release). Does nothing when
+# everything is there already. No package is named by a version where the
+# unversioned one serves: the same names hold on Debian 12 and 13.
 #
 # --check PACKAGE... installs nothing: it fails, naming what is missing, unless
 # the build dependencies and the PACKAGEs are all installed.
@@ -11,13 +14,14 @@ cd "$(dirname "$0")/.."
 
 test_tools=(
     xvfb xauth x11-utils xdotool imagemagick
-    clang libclang-rt-14-dev
-    lintian devscripts appstream desktop-file-utils
+    clang libclang-rt-dev
+    lintian devscripts appstream desktop-file-utils passwd
 )
 tools=()
 check=false
 case "${1:-}" in
     --build) ;;
+    --ci) tools=("${test_tools[@]}" mmdebstrap) ;;
     --check) check=true; shift; tools=("$@") ;;
     *) tools=("${test_tools[@]}") ;;
 esac

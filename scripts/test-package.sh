@@ -1,10 +1,12 @@
 #!/bin/bash
-# Builds the Debian package as Debian builds it, twice, and checks it:
-# the two builds give the same files, lintian finds nothing without an
-# override, the program is hardened. Then installs it on this machine and
-# checks the set-up, a start by an operator and by someone else, that the
-# set-up follows no link planted in the product directory, and what a purge
-# leaves behind; at the end the machine is as it was.
+# Builds the Debian package as Debian builds it, twice, as an ordinary user
+# that it creates for this, and checks it: the two builds give the same
+# files, lintian finds nothing without an override, the program is hardened.
+# Then installs it on this machine and checks the set-up, starts by an
+# operator (from the launcher and from PATH) and by someone else, that the
+# set-up follows no link planted in the product directory and reports what
+# it refuses, and what a purge leaves behind; at the end the machine is as it
+# was.
 #
 # Needs root (it installs and purges the package) and a machine where the
 # package is not installed and the product directory does not exist: that
@@ -17,33 +19,34 @@ passed=0
 step() { echo "== $*"; passed=$((passed + 1)); }
 
 [ "$(id -u)" -eq 0 ] || fail "run as root: the test installs and purges the package"
-scripts/install-deps.sh --check lintian devscripts appstream desktop-file-utils xvfb xauth xdotool
+scripts/install-deps.sh --check lintian devscripts appstream desktop-file-utils xvfb xdotool passwd
 
 package=tavro-scan-log
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)
 deb=${package}_${version}_${arch}.deb
-scan_dir=/opt/tavro/tavro-printer-t57/scan
-program=$scan_dir/tavro-scan-log
 group=tavro-scan
+builder=tavro-pkgtest-build
 member=tavro-pkgtest-op
 outsider=tavro-pkgtest-out
 
-dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' \
-    && fail "$package is installed on this machine; the test would replace it"
-[ -e /opt/tavro ] && fail "/opt/tavro exists; the test installs into it and removes it again"
+installed() {
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'
+}
+installed && fail "$package is installed on this machine; the test would replace it"
 
 work=$(mktemp -d /tmp/tavro-package.XXXXXX)
 chmod 0755 "$work"
 group_existed=false
 getent group "$group" >/dev/null && group_existed=true
+# The topmost directory that the package's installation creates: removed at
+# the end, whatever happened. Known once the package is built.
+created_top=
 cleanup() {
     set +e
-    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-        apt-get -o DPkg::Lock::Timeout=600 purge -y -q "$package" >/dev/null
-    fi
-    rm -rf /opt/tavro
-    for user in "$member" "$outsider"; do
+    installed && apt-get -o DPkg::Lock::Timeout=600 purge -y -q "$package" >/dev/null
+    [ -n "$created_top" ] && rm -rf "$created_top"
+    for user in "$builder" "$member" "$outsider"; do
         getent passwd "$user" >/dev/null && userdel "$user"
     done
     $group_existed || { getent group "$group" >/dev/null && groupdel "$group"; }
@@ -51,19 +54,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# dpkg-buildpackage writes its results beside the source tree: each build
-# runs in a copy of the tree, at two different paths.
+# The users of the test, made before anything is compared with the file
+# system as it was.
+for user in "$builder" "$member" "$outsider"; do
+    useradd --no-create-home --shell /bin/sh "$user"
+    install -d -o "$user" -m 0700 "$work/home-$user"
+done
+
+# The packages are built as an ordinary user, as Debian's build machines
+# and most people build them. dpkg-buildpackage writes its results beside
+# the source tree: each build runs in a copy of the tree (which that user
+# may not be able to reach where it is), at two different paths.
 build() {
     local dir=$1/$package-$version
-    mkdir -p "$dir"
+    install -d -o "$builder" -m 0755 "$1" "$dir"
     git ls-files -z --cached --others --exclude-standard \
-        | tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$dir"
-    (cd "$dir" && dpkg-buildpackage -b -us -uc -j"$CMAKE_BUILD_PARALLEL_LEVEL" >"$1/build.log" 2>&1) \
+        | tar --null --ignore-failed-read -T - -cf - 2>/dev/null \
+        | runuser -u "$builder" -- tar -xf - -C "$dir"
+    (cd "$dir" && runuser -u "$builder" -- env HOME="$work/home-$builder" \
+        dpkg-buildpackage -b -us -uc -j"$CMAKE_BUILD_PARALLEL_LEVEL" >"$1/build.log" 2>&1) \
         || { tail -n 60 "$1/build.log"; fail "dpkg-buildpackage failed in $1"; }
 }
 
-step "building the package (with the unit tests)"
+step "building the package as $builder (with the unit tests)"
 build "$work/first"
+grep -E 'tests passed' "$work/first/build.log" || true
 step "building it again elsewhere (DEB_BUILD_OPTIONS=nocheck)"
 DEB_BUILD_OPTIONS=nocheck build "$work/second-build"
 for file in "$deb" "${package}-dbgsym_${version}_${arch}.deb"; do
@@ -73,6 +88,19 @@ for file in "$deb" "${package}-dbgsym_${version}_${arch}.deb"; do
     }
 done
 echo "both builds give the same packages"
+
+# The product directory, as the package's set-up declares it.
+scan_dir=$(dpkg-deb --fsys-tarfile "$work/first/$deb" \
+    | tar -xOf - ./usr/lib/tmpfiles.d/$package.conf | sed -n 's/^d  *\([^ ]*\) .*/\1/p')
+[ -n "$scan_dir" ] || fail "the package's tmpfiles.d file declares no directory"
+program=$scan_dir/tavro-scan-log
+[ -e "$scan_dir" ] && fail "$scan_dir exists; the test installs into it and removes it again"
+created_top=$scan_dir
+while [ ! -e "$(dirname "$created_top")" ]; do
+    created_top=$(dirname "$created_top")
+done
+# What the package made, to compare with what is left after a purge.
+created=$(d=$scan_dir; while [ "$d" != "$(dirname "$created_top")" ]; do echo "$d"; d=$(dirname "$d"); done | LC_ALL=C sort)
 
 step "lintian --pedantic"
 lintian_out=$(lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
@@ -85,14 +113,42 @@ if [ -n "$tags" ] || [ "${lintian_failed:-false}" = true ]; then
 fi
 echo "no tag without an override"
 
+# Installs, reinstalls or purges the package, keeping apt's output in a log
+# of the same name, shown when it fails.
+apt_logged() {
+    local log=$work/$1.log
+    shift
+    apt-get -o DPkg::Lock::Timeout=600 -y -q "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
+}
+install_package() { apt_logged install install "$work/first/$deb"; }
+reinstall() { apt_logged reinstall install --reinstall "$work/first/$deb"; }
+purge() { apt_logged purge purge "$package"; }
+# The paths of the file system that a package may add to, without the
+# package system's own records.
+snapshot() {
+    local top
+    for top in /etc /opt /usr /var/lib; do
+        [ ! -d "$top" ] || find "$top" -xdev \( -path /var/lib/dpkg -o -path /var/lib/apt \) -prune -o -print
+    done | LC_ALL=C sort
+}
+
+snapshot >"$work/before-install"
 step "installing the package"
-apt-get -o DPkg::Lock::Timeout=600 install -y -q "$work/first/$deb" >"$work/install.log" 2>&1 \
-    || { cat "$work/install.log"; fail "installing the package failed"; }
+install_package || fail "installing the package failed"
+dpkg -L "$package" >"$work/package-files"
+usermod --append --groups "$group" "$member"
 
 step "the installed program: hardened, stripped, no run path"
-# Control-flow protection cannot be had here: Debian 12's C library start
-# files carry no CET marking, so the linker drops it from every program.
-hardening-check --nocfprotection "$program" || fail "hardening-check"
+# Control-flow protection cannot be had here: the C library's start files
+# of Debian 12 and 13 carry no CET marking, so the linker drops it from every
+# program. The branch protection that newer hardening-check looks for is
+# AArch64's, which it expects of amd64 programs as well.
+hardening_skips=(--nocfprotection)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if grep -q -- --nobranchprotection <<<"$hardening_help"; then
+    hardening_skips+=(--nobranchprotection)
+fi
+hardening-check "${hardening_skips[@]}" "$program" || fail "hardening-check"
 if readelf -S "$program" | grep -qE '\.(symtab|debug_info)'; then
     fail "the program is not stripped"
 fi
@@ -102,7 +158,11 @@ fi
 
 step "the launcher and the AppStream metadata are valid"
 desktop-file-validate /usr/share/applications/$package.desktop || fail "desktop-file-validate"
-appstreamcli validate --no-net /usr/share/metainfo/$package.metainfo.xml || fail "appstreamcli validate"
+metainfo=$(dpkg -L "$package" | grep '^/usr/share/metainfo/.*\.metainfo\.xml$')
+id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
+[ "$metainfo" = "/usr/share/metainfo/$id.metainfo.xml" ] || fail "the metainfo file $metainfo is not named after its id $id"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+[ "$(readlink -f /usr/bin/$package)" = "$program" ] || fail "/usr/bin/$package does not lead to $program"
 
 expect_file() { # path type owner:group mode
     [ -e "$1" ] && [ ! -L "$1" ] || fail "$1 is missing or a link"
@@ -120,21 +180,24 @@ expect_file "$scan_dir/auth" "regular file" root:$group 640
 expect_file "$scan_dir/scanAppLog.log" "regular empty file" root:$group 660
 cmp -s "$scan_dir/auth" "/usr/share/$package/auth" || fail "auth is not the initial credential file"
 
-useradd --no-create-home --shell /bin/sh --groups "$group" "$member"
-useradd --no-create-home --shell /bin/sh "$outsider"
-for user in "$member" "$outsider"; do
-    install -d -o "$user" -m 0700 "$work/home-$user"
-done
 
-step "an operator's start under Xvfb reaches the login dialog and writes its pid"
+step "an operator's starts under Xvfb, from the launcher and from PATH, reach the login dialog"
+# A record in the log, whose echo on standard error shows whether Qt's
+# debug output is on.
+echo '{"userName":"u","fileName":"echo-check.pdf"}' >"$scan_dir/scanAppLog.log"
+launcher=$(sed -n 's/^Exec=//p' /usr/share/applications/$package.desktop)
+# Starts the command given after the name of its output file, waits for its
+# login dialog, checks the pid file (the pid's digits and one NUL byte once
+# the lock is held) and ends the program.
 cat >"$work/operator-start.sh" <<EOF
 #!/bin/bash
 set -u
-"$program" >"$work/home-$member/program.log" 2>&1 &
+output=\$1
+shift
+"\$@" >"\$output" 2>&1 &
 pid=\$!
-# The pid file holds the pid's digits and one NUL byte once the lock is held.
 window=\$(timeout 30 xdotool search --sync --onlyvisible --name '^登录\$' | head -n 1)
-[ -n "\$window" ] || { echo "no login dialog"; cat "$work/home-$member/program.log"; exit 1; }
+[ -n "\$window" ] || { echo "no login dialog from \$*"; cat "\$output"; exit 1; }
 printf '%s\0' "\$pid" | cmp -s - "$scan_dir/tavroLogDaemon.pid" \\
     || { echo "pid file: \$(od -c "$scan_dir/tavroLogDaemon.pid")"; exit 1; }
 kill "\$pid"
@@ -142,9 +205,22 @@ wait "\$pid"
 exit 0
 EOF
 chmod 0755 "$work/operator-start.sh"
-runuser -u "$member" -- env HOME="$work/home-$member" \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$work/operator-start.sh" \
-    || fail "the operator's start"
+# An X server of the operator's own, on a display it picks itself: one that
+# no other server of this machine holds, in a chroot too.
+install -m 0755 scripts/with-xvfb.sh "$work/with-xvfb.sh"
+operator_start() {
+    runuser -u "$member" -- env HOME="$work/home-$member" "$work/with-xvfb.sh" "$work/operator-start.sh" "$@"
+}
+# The launcher's command line holds no quotes: its words are the arguments.
+# shellcheck disable=SC2086
+operator_start "$work/home-$member/launcher.log" $launcher || fail "the operator's start from the launcher"
+if grep -q 'echo-check.pdf' "$work/home-$member/launcher.log"; then
+    fail "started from the launcher, the program echoes the log: $(cat "$work/home-$member/launcher.log")"
+fi
+operator_start "$work/home-$member/path.log" "$package" || fail "the operator's start from PATH"
+grep -q 'echo-check.pdf' "$work/home-$member/path.log" \
+    || fail "started from PATH, the program does not echo the log: $(cat "$work/home-$member/path.log")"
+: >"$scan_dir/scanAppLog.log"
 
 step "a start by a user outside the group ends with status 1"
 status=0
@@ -156,7 +232,7 @@ for name in auth scanAppLog.log; do
     fi
 done
 
-step "the set-up follows no link planted in the product directory"
+step "the set-up follows no link planted in the product directory, and names each"
 victims=()
 for name in tavroLogDaemon.pid auth scanAppLog.log; do
     victim="$work/victim-$name"
@@ -169,41 +245,82 @@ for name in tavroLogDaemon.pid auth scanAppLog.log; do
     ln -s "$victim" "$scan_dir/$name"
 done
 before=$(stat -c '%n %U:%G %a %s %Y' "${victims[@]}"; cat "${victims[@]}")
-apt-get -o DPkg::Lock::Timeout=600 install -y -q --reinstall "$work/first/$deb" >"$work/reinstall.log" 2>&1 \
-    || { cat "$work/reinstall.log"; fail "reinstalling with links in place failed"; }
+reinstall || fail "reinstalling with links in place failed"
 after=$(stat -c '%n %U:%G %a %s %Y' "${victims[@]}"; cat "${victims[@]}")
 [ "$before" = "$after" ] || fail "the set-up changed a link's target: $before / $after"
 for name in tavroLogDaemon.pid auth scanAppLog.log; do
     [ -L "$scan_dir/$name" ] || fail "the set-up replaced the link $name"
+    grep -qF "$scan_dir/$name is a symbolic link" "$work/reinstall.log" \
+        || fail "the set-up did not say that it left the link $name: $(cat "$work/reinstall.log")"
 done
 
-step "the set-up puts back missing files and replaces a credential file of one byte"
+step "directories in place of the files: the set-up names each, a purge leaves them with a warning"
+for name in tavroLogDaemon.pid auth scanAppLog.log; do
+    rm -f "$scan_dir/$name"
+    mkdir "$scan_dir/$name"
+done
+reinstall || fail "reinstalling with directories in place failed"
+for name in tavroLogDaemon.pid auth scanAppLog.log; do
+    grep -qF "$scan_dir/$name is a directory" "$work/reinstall.log" \
+        || fail "the set-up did not say that $name is a directory: $(cat "$work/reinstall.log")"
+done
+purge || fail "purging with a directory at auth failed"
+grep -qF "$scan_dir/auth is not a file or a link" "$work/purge.log" \
+    || fail "the purge did not warn of the directory at auth: $(cat "$work/purge.log")"
+for name in tavroLogDaemon.pid auth scanAppLog.log; do
+    [ -d "$scan_dir/$name" ] || fail "the purge removed the directory $name"
+    rmdir "$scan_dir/$name"
+done
+
+step "installing again: the set-up puts back missing files and replaces a credential file of one byte"
+install_package || fail "installing again failed"
 rm -f "$scan_dir/tavroLogDaemon.pid" "$scan_dir/auth" "$scan_dir/scanAppLog.log"
 echo >"$scan_dir/auth"
-apt-get -o DPkg::Lock::Timeout=600 install -y -q --reinstall "$work/first/$deb" >"$work/reinstall.log" 2>&1 \
-    || { cat "$work/reinstall.log"; fail "reinstalling failed"; }
+reinstall || fail "reinstalling failed"
 expect_file "$scan_dir/tavroLogDaemon.pid" "regular empty file" root:$group 664
 expect_file "$scan_dir/auth" "regular file" root:$group 640
 expect_file "$scan_dir/scanAppLog.log" "regular empty file" root:$group 660
 cmp -s "$scan_dir/auth" "/usr/share/$package/auth" || fail "auth is not the initial credential file"
 
-step "apt-get purge leaves only the scan log behind"
+# What is there that was not before the first installation and is the
+# package's: a path it ships, or one in or above the product directory. Other
+# new paths are shown: systemd's trigger for a new tmpfiles.d file sets up
+# the system's own as well (/etc/binfmt.d on a Debian 13 that never booted).
+new_paths() {
+    local new
+    new=$(LC_ALL=C comm -13 "$work/before-install" <(snapshot))
+    [ -n "$new" ] || return 0
+    grep -v -Fx -f "$work/package-files" <<<"$new" | grep -v "^$created_top\(/\|\$\)" \
+        | sed 's/^/   new, not the package'"'"'s: /' >&2 || true
+    { grep -Fx -f "$work/package-files" <<<"$new"; grep "^$created_top\(/\|\$\)" <<<"$new"; } \
+        | LC_ALL=C sort -u || true
+}
+purged() {
+    local status
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    case "$status" in
+        '' | *' not-installed') ;;
+        *) fail "after the purge dpkg reports $package as '$status'" ;;
+    esac
+    getent group "$group" >/dev/null || fail "the purge removed the group $group"
+}
+
+step "apt-get purge leaves only a scan log that holds records, and its directories"
 record='{"userName":"u","computerName":"c","fileName":"f","scanTime":"t","scanResult":"r"}'
 echo "$record" >"$scan_dir/scanAppLog.log"
-apt-get -o DPkg::Lock::Timeout=600 purge -y -q "$package" >"$work/purge.log" 2>&1 \
-    || { cat "$work/purge.log"; fail "purging failed"; }
-status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-case "$status" in
-    '' | *' not-installed') ;;
-    *) fail "after the purge dpkg reports $package as '$status'" ;;
-esac
-left=$(find /opt/tavro | sort)
-expected=$(printf '%s\n' /opt/tavro /opt/tavro/tavro-printer-t57 "$scan_dir" "$scan_dir/scanAppLog.log")
+purge || fail "purging failed"
+purged
+left=$(new_paths)
+expected=$(printf '%s\n' "$created" "$scan_dir/scanAppLog.log" | LC_ALL=C sort)
 [ "$left" = "$expected" ] || fail "the purge left: $left"
 [ "$(cat "$scan_dir/scanAppLog.log")" = "$record" ] || fail "the purge changed the scan log"
-for path in "/usr/share/$package" "/usr/lib/tmpfiles.d/$package.conf" "/usr/lib/sysusers.d/$package.conf"; do
-    [ ! -e "$path" ] || fail "the purge left $path"
-done
-getent group "$group" >/dev/null || fail "the purge removed the group $group"
+rm "$scan_dir/scanAppLog.log"
+
+step "apt-get purge after a new installation leaves nothing behind"
+install_package || fail "installing once more failed"
+purge || fail "purging failed"
+purged
+left=$(new_paths)
+[ -z "$left" ] || fail "the purge left: $left"
 
 echo "package: $passed passed, 0 failed"

@@ -65,4 +65,18 @@ if ! grep -q 'no-such-font.ttf' "$work/out"; then
     cat "$work/out"
     failed=1
 fi
+# A template that names a variable the build does not have is refused, not
+# configured with an empty text in its place.
+mkdir "$work/source"
+tar -C "$source" --exclude='./build*' --exclude=./.git --exclude=./debian/build -cf - . | tar -C "$work/source" -xf -
+sed -i 's/@TAVRO_SCAN_DIR@/@TAVRO_SCAN_DIRECTORY@/' "$work/source/packaging/tavro-scan-log.desktop.in"
+rm -rf "$work/build"
+if "$cmake" -S "$work/source" -B "$work/build" -DBUILD_TESTING=OFF >"$work/out" 2>&1; then
+    echo "accepted: a template with @TAVRO_SCAN_DIRECTORY@"
+    failed=1
+elif ! tr -s ' \n' ' ' <"$work/out" | grep -qF "uses @TAVRO_SCAN_DIRECTORY@, which is no variable of the build"; then
+    echo "refused without the message: a template with @TAVRO_SCAN_DIRECTORY@"
+    cat "$work/out"
+    failed=1
+fi
 exit $failed

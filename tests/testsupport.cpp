@@ -160,6 +160,11 @@ UnprivilegedRun runUnprivileged(const QStringList &arguments)
     return run;
 }
 
+bool runsAsSecondUser()
+{
+    return geteuid() == 0;
+}
+
 bool giveToUnprivilegedUser(const QString &path)
 {
     return geteuid() != 0 || chown(QFile::encodeName(path).constData(), unprivilegedId, unprivilegedId) == 0;

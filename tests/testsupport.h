@@ -141,8 +141,21 @@ inline constexpr unsigned unprivilegedId = 65534;
 
 // Runs a case of the helper unprivilegedcase (see there) with arguments, as
 // nobody when the tests run as root, so that the file permissions of the case
-// apply to it.
+// apply to it. Otherwise it runs as the caller.
 UnprivilegedRun runUnprivileged(const QStringList &arguments);
+
+// Whether runUnprivileged runs the helper as a user other than the caller:
+// only root can start it as someone else.
+bool runsAsSecondUser();
+
+// Skips the case unless runUnprivileged runs as a second user: the case
+// needs the file permissions of a user other than the owner of its files.
+#define SKIP_WITHOUT_SECOND_USER()                                                           \
+    do {                                                                                     \
+        if (!runsAsSecondUser())                                                             \
+            QSKIP("needs a second user, and only tests run as root can start the helper as " \
+                  "one (nobody)");                                                           \
+    } while (false)
 // Makes the user that runUnprivileged runs as the owner of path (when the
 // tests run as root; otherwise that user is the owner already).
 bool giveToUnprivilegedUser(const QString &path);

@@ -18,6 +18,7 @@ private slots:
     void credentialFile();
     void firstStart();
     void unreadableFile();
+    void fileUnreadableToTheUser();
     void uncreatableFile();
     void fifoAtThePath();
     void linkAtThePath_data();
@@ -160,8 +161,12 @@ void TestLoginDialog::unreadableFile()
     LoginDialog dialog(authPath());
     QCOMPARE(capture.messages(), QStringList{ "Can't open the file! \n" });
     QVERIFY(dialog.currentUserName().isEmpty());
+}
 
+void TestLoginDialog::fileUnreadableToTheUser()
+{
     // A file without read permission for the user keeps the earlier values.
+    SKIP_WITHOUT_SECOND_USER();
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("auth"));
     QVERIFY(writeFile(path, earlierFile));
@@ -238,6 +243,7 @@ void TestLoginDialog::replacedFileOfAnotherOwner()
 {
     // A one-byte file of another owner, writable by all: its mode is not ours
     // to change, but the initial credential is written into it all the same.
+    SKIP_WITHOUT_SECOND_USER();
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("auth"));
     QVERIFY(writeFile(path, "\n"));
@@ -271,8 +277,10 @@ void TestLoginDialog::readOnlyShortFile()
     const UnprivilegedRun run = runUnprivileged({ QStringLiteral("login"), path });
     QCOMPARE(run.exitStatus, 0);
     QCOMPARE(run.standardOutput, QByteArray("Open failed. \nuser: \n"));
-    QCOMPARE(readFile(path), QByteArray("\n"));
     QCOMPARE(fileMode(path), mode);
+    // Readable again, for a test that does not run as root.
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    QCOMPARE(readFile(path), QByteArray("\n"));
 }
 
 void TestLoginDialog::form()

@@ -807,6 +807,8 @@ void TestMainWindow::clearRefusedLeavesEverything()
 
 void TestMainWindow::clearRefusedForUnwritableLog()
 {
+    // Another user's log that the operator may read but not write.
+    SKIP_WITHOUT_SECOND_USER();
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("scanAppLog.log"));
     const QByteArray log = "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n";

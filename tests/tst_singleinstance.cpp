@@ -142,6 +142,7 @@ void TestSingleInstance::missingDirectory()
 void TestSingleInstance::unwritablePidFile()
 {
     // A pid file of another user, with an instance of that user running.
+    SKIP_WITHOUT_SECOND_USER();
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("tavroLogDaemon.pid"));
     QProcess first;
