@@ -292,8 +292,17 @@ new_paths() {
     [ -n "$new" ] || return 0
     grep -v -Fx -f "$work/package-files" <<<"$new" | grep -v "^$created_top\(/\|\$\)" \
         | sed 's/^/   new, not the package'"'"'s: /' >&2 || true
-    { grep -Fx -f "$work/package-files" <<<"$new"; grep "^$created_top\(/\|\$\)" <<<"$new"; } \
-        | LC_ALL=C sort -u || true
+    # A directory that the package shipped may belong to a package that the
+    # installation brought in (systemd's /usr/lib/sysusers.d on a Debian 13
+    # without it): that one keeps it.
+    { grep -Fx -f "$work/package-files" <<<"$new" || true; grep "^$created_top\(/\|\$\)" <<<"$new" || true; } \
+        | LC_ALL=C sort -u | while read -r path; do
+            if dpkg-query -S "$path" >/dev/null 2>&1; then
+                echo "   new, another package's: $path" >&2
+            else
+                echo "$path"
+            fi
+        done
 }
 purged() {
     local status
