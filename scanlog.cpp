@@ -84,7 +84,7 @@ private:
                 return *known;
             QString decoded = localeText.decode(bytes, size);
             // A column of unique values would only fill the table up.
-            if (texts.size() < 4096)
+            if (texts.size() < LoadingTuning::recurringTextsCap)
                 texts.insert(QByteArray(bytes, size), decoded);
             return decoded;
         }
@@ -196,8 +196,9 @@ void echoChunk(const ScanLogChunk &chunk, DebugOutputBuffer &echo)
 class LineSource
 {
 public:
-    LineSource(QFile &file, qsizetype chunkLines)
-        : file(file), chunkLines(chunkLines), descriptor(file.handle()), offset(file.pos())
+    LineSource(QFile &file, qsizetype chunkLines, qsizetype blockSize)
+        : file(file), chunkLines(chunkLines), blockSize(blockSize), descriptor(file.handle()),
+          offset(file.pos())
     {
     }
 
@@ -260,7 +261,6 @@ private:
         block.remove(0, begin);
         position -= begin;
         const qsizetype kept = block.size();
-        const qsizetype blockSize = 1024 * 1024;
         block.resize(kept + blockSize);
         ssize_t got;
         do {
@@ -288,6 +288,7 @@ private:
 
     QFile &file;
     const qsizetype chunkLines;
+    const qsizetype blockSize;
     const int descriptor;
     qint64 offset;
     QByteArray block;
@@ -323,8 +324,7 @@ int usableCores()
 }
 
 // Chunks are parsed by a few worker threads, in any order; the reading
-// thread hands them over in file order. At most two chunks a thread are
-// under way, so that the memory stays what the records and rows need.
+// thread hands them over in file order, with a few chunks a thread under way.
 //
 // A worker whose parsing fails (memory runs short, say) ends, and so do the
 // others after their chunk: the reading thread parses that chunk and the ones
@@ -335,7 +335,7 @@ class ThreadedRead
 {
 public:
     ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer)
-        : echo(echo), consumer(consumer), limit(size_t(threads) * 2 + 2)
+        : echo(echo), consumer(consumer), limit(size_t(threads) * LoadingTuning::chunksInFlightPerThread + 2)
     {
         try {
             workers.reserve(size_t(threads));
@@ -507,16 +507,14 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
         file.seek(sizeof start);
 
     const Tuning tuning = ScanLog::tuning();
-    // Past a dozen or so workers the reading thread, which echoes and hands
-    // over every chunk, is all that is left to wait for.
-    int threads = tuning.threads > 0 ? tuning.threads : qMin(usableCores(), 16);
+    int threads = tuning.threads > 0 ? tuning.threads : qMin(usableCores(), LoadingTuning::threadCap);
     if (tuning.threads <= 0 && threads == 1)
         threads = 0;
     struct stat status;
     if (fstat(file.handle(), &status) != 0 || status.st_size < tuning.threadedFrom)
         threads = 0;
 
-    LineSource source(file, qMax<qsizetype>(1, tuning.chunkLines));
+    LineSource source(file, qMax<qsizetype>(1, tuning.chunkLines), qMax<qsizetype>(1, tuning.blockSize));
     // Every line is echoed; written one by one, the echo would cost about
     // as much as reading the log.
     DebugOutputBuffer echo;

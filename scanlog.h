@@ -2,6 +2,7 @@
 #define SCANLOG_H
 
 #include "data.h"
+#include "loadingtuning.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,16 +68,7 @@ public:
 class ScanLog
 {
 public:
-    struct Tuning
-    {
-        // Worker threads; 0 for one a core the process may run on (one core
-        // means none, and the calling thread does it all).
-        int threads = 0;
-        // Lines in a chunk.
-        qsizetype chunkLines = 1024;
-        // Logs shorter than this (in bytes) are read on the calling thread.
-        qint64 threadedFrom = 256 * 1024;
-    };
+    using Tuning = LoadingTuning;
 
     // The tuning of all reads from now on (the tests force the threaded path
     // with it).

@@ -20,8 +20,7 @@ public:
     {
         auto known = items.constFind(text);
         if (known == items.cend()) {
-            // A column of unique texts would only fill the templates up.
-            if (items.size() >= 4096)
+            if (items.size() >= LoadingTuning::recurringTextsCap)
                 return new QTableWidgetItem(text);
             known = items.emplace(text, text);
         }
@@ -79,19 +78,15 @@ void TableRows::take(ScanLogChunk &chunk)
     const int first = int(records.size());
     const int rowCount = first + int(chunk.records.size());
     if (rowCount > table->rowCount()) {
-        // Each change of the row count costs the views a pass over their
-        // rows: once enough lines have been read to go by, the table grows
-        // to the rows the rest of the log likely holds, and gives back what
-        // is left over at the end. A guess from the lines so far can still
-        // be far too large (empty objects first, then one huge record), so
-        // the table grows at most fourfold at a time: it never holds more
-        // than four times the rows it has been given. Each growth also
-        // copies the record list into a larger one, so it grows in few steps.
+        // The table grows ahead of the records to the rows the rest of the
+        // log likely holds (see LoadingTuning). Each growth also copies the
+        // record list into a larger one, so it grows in few steps.
         qint64 rows = rowCount;
-        if (readLines >= 65536) {
+        if (readLines >= LoadingTuning::rowGuessFromLines) {
             const double lineBytes = double(readBytes) / double(readLines);
-            const qint64 likely = qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes * 1.05);
-            rows += qMin<qint64>(likely, 3 * qint64(rowCount));
+            const qint64 likely = qint64(double(qMax<qint64>(0, logSize - readBytes)) / lineBytes
+                                         * LoadingTuning::rowGuessMargin);
+            rows += qMin<qint64>(likely, (LoadingTuning::rowGrowthCap - 1) * qint64(rowCount));
         }
         table->setRowCount(int(qMin<qint64>(INT_MAX, rows)));
         if (rows > rowCount)

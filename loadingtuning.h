@@ -1,0 +1,49 @@
+#ifndef LOADINGTUNING_H
+#define LOADINGTUNING_H
+
+#include <QtGlobal>
+
+// Every figure that tunes the loading of the scan log, with its reason. The
+// first four can be set for the reads to come (ScanLog::setTuning): the tests
+// force the threaded path with them, the benchmark varies them. The rest are
+// fixed.
+struct LoadingTuning
+{
+    // Worker threads; 0 for one a core the process may run on, up to
+    // threadCap (one core means none, and the calling thread does it all).
+    int threads = 0;
+    // Lines in a chunk: enough that handing a chunk over costs little beside
+    // parsing it, few enough that the first rows come soon.
+    qsizetype chunkLines = 1024;
+    // Logs shorter than this (in bytes) are read on the calling thread:
+    // starting threads would cost more than they save.
+    qint64 threadedFrom = 256 * 1024;
+    // The bytes read from the file at a time, where no carriage return asks
+    // for QIODevice::readLine: large enough that reading costs few calls.
+    qsizetype blockSize = 1024 * 1024;
+
+    // Past a dozen or so workers the reading thread, which echoes and hands
+    // over every chunk, is all that is left to wait for.
+    static constexpr int threadCap = 16;
+    // Chunks under way for each worker, so that no worker waits for the
+    // reading thread while the memory stays what the records and rows need.
+    static constexpr int chunksInFlightPerThread = 2;
+    // The texts of a column whose texts recur (users, computers, results) are
+    // decoded, and their items made, once each up to this many distinct
+    // texts: a column of unique texts would only fill the caches up.
+    static constexpr qsizetype recurringTextsCap = 4096;
+    // Each change of the table's row count costs the views a pass over their
+    // rows, so once this many lines have been read to go by, the table grows
+    // to the rows the rest of the log likely holds (its bytes over the mean
+    // line so far, with some margin), and gives back what is left over at
+    // the end.
+    static constexpr qint64 rowGuessFromLines = 65536;
+    static constexpr double rowGuessMargin = 1.05;
+    // A guess from the lines so far can still be far too large (empty objects
+    // first, then one huge record): the table grows at most this many times
+    // over at a time, so it never holds more than that many times the rows
+    // it has been given.
+    static constexpr int rowGrowthCap = 4;
+};
+
+#endif // LOADINGTUNING_H
