@@ -21,7 +21,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     : QMainWindow(parent)
-    , headerLabels(tr("UserName,Computer,FileName,ScanTime,ScanResult")
+    , headerLabels(tr(dataHeaderSourceText)
                        .split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive))
     , saveSuccessText(tr("save success"))
     , saveFailText(tr("save faile"))
@@ -32,16 +32,14 @@ MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     ui->setupUi(this);
 
     QTableWidget *table = ui->showTable;
-    table->setColumnCount(5);
+    table->setColumnCount(dataColumnCount);
     table->setRowCount(0);
     table->setHorizontalHeaderLabels(headerLabels);
     table->verticalHeader()->setHidden(true);
     QHeaderView *header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    for (int column = 0; column < dataColumnCount; ++column)
+        header->setSectionResizeMode(column, dataColumns[column].resizeMode);
     table->setShowGrid(true);
     // The window opens with the focus in the table, not on the first button
     // of the focus order: one key press must not empty the log unasked.

@@ -1,13 +1,11 @@
 #include "scanlog.h"
 
 #include "debugoutputbuffer.h"
-#include "localetext.h"
+#include "linesource.h"
+#include "recordparser.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QHash>
-
-#include <json/json.h>
 
 #include <condition_variable>
 #include <deque>
@@ -15,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include <errno.h>
 #include <sched.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -27,103 +24,6 @@ std::mutex tuningMutex;
 ScanLog::Tuning currentTuning;
 
 const char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
-
-// Parses the lines of the scan log into records. Each thread has its own.
-class RecordParser
-{
-public:
-    // Parses line into record. A line that is no JSON text, that nests too
-    // deep for the reader (which then throws), or whose root is neither an
-    // object nor null, does not parse.
-    bool parse(const char *line, qsizetype length, Data &record)
-    {
-        try {
-            if (!reader.parse(line, line + length, root, true))
-                return false;
-        } catch (const Json::Exception &) {
-            return false;
-        }
-        if (!root.isObject() && !root.isNull())
-            return false;
-        // A member that is missing reads as an empty text, as decoding its
-        // empty value would give it: never a null one.
-        record = Data{ emptyText(), emptyText(), emptyText(), emptyText(), emptyText() };
-        // One pass over the members costs less than five look-ups; a null
-        // root has none, and its record stays empty.
-        for (auto member = root.begin(); member != root.end(); ++member) {
-            const char *nameEnd;
-            const char *nameBegin = member.memberName(&nameEnd);
-            const QByteArrayView name(nameBegin, nameEnd - nameBegin);
-            if (name == "userName")
-                record.userName = memberText(*member, &userNames);
-            else if (name == "computerName")
-                record.computerName = memberText(*member, &computerNames);
-            else if (name == "fileName")
-                record.fileName = memberText(*member);
-            else if (name == "scanTime")
-                record.scanTime = memberText(*member);
-            else if (name == "scanResult")
-                record.scanResult = memberText(*member, &scanResults);
-        }
-        return true;
-    }
-
-private:
-    static QString emptyText() { return QStringLiteral(""); }
-
-    // Texts that recur from record to record (user names, computers,
-    // results), decoded once and shared by every record that has them.
-    class SharedTexts
-    {
-    public:
-        QString text(const char *bytes, qsizetype size, LocaleText &localeText)
-        {
-            const QByteArray key = QByteArray::fromRawData(bytes, size);
-            const auto known = texts.constFind(key);
-            if (known != texts.cend())
-                return *known;
-            QString decoded = localeText.decode(bytes, size);
-            // A column of unique values would only fill the table up.
-            if (texts.size() < LoadingTuning::recurringTextsCap)
-                texts.insert(QByteArray(bytes, size), decoded);
-            return decoded;
-        }
-
-    private:
-        QHash<QByteArray, QString> texts;
-    };
-
-    // A member that holds an array or an object has no text; it reads as
-    // empty. A value's text ends at its first NUL byte.
-    QString memberText(const Json::Value &member, SharedTexts *shared = nullptr)
-    {
-        const char *begin;
-        const char *end;
-        std::string converted;
-        if (!member.getString(&begin, &end)) {
-            if (member.isArray() || member.isObject())
-                return emptyText();
-            converted = member.asString();
-            begin = converted.data();
-            end = begin + converted.size();
-        }
-        if (const void *nul = memchr(begin, '\0', size_t(end - begin)))
-            end = static_cast<const char *>(nul);
-        if (begin == end)
-            return emptyText();
-        if (shared)
-            return shared->text(begin, end - begin, localeText);
-        return localeText.decode(begin, end - begin);
-    }
-
-    // One reader and one value serve all lines: parse() replaces the value.
-    Json::Reader reader;
-    Json::Value root;
-    LocaleText localeText;
-    SharedTexts userNames;
-    SharedTexts computerNames;
-    SharedTexts scanResults;
-};
 
 // Parses the lines of chunk, up to the first that does not parse, and makes
 // their echo when echo can take it as plain bytes.
@@ -186,126 +86,13 @@ void echoChunk(const ScanLogChunk &chunk, DebugOutputBuffer &echo)
         qDebug("parse fail");
 }
 
-// Cuts the log into chunks of lines, as QIODevice::readLine would give them.
-// The file is read in large blocks from its descriptor, without touching the
-// QFile, as long as no carriage return turns up: readLine in text mode treats
-// carriage returns in ways of its own (it drops one that is not followed by a
-// line feed where its buffer is refilled), so from the first line that holds
-// one, the lines come from readLine itself, read from the start as a plain
-// line-by-line read would have.
-class LineSource
-{
-public:
-    LineSource(QFile &file, qsizetype chunkLines, qsizetype blockSize)
-        : file(file), chunkLines(chunkLines), blockSize(blockSize), descriptor(file.handle()),
-          offset(file.pos())
-    {
-    }
-
-    // The next chunk's lines, or false at the end of the file.
-    bool next(ScanLogChunk &chunk)
-    {
-        if (byReadLine)
-            return nextByReadLine(chunk);
-        qsizetype begin = position;
-        // A long line is searched for its end once, not from its start again
-        // after each block.
-        qsizetype searched = position;
-        for (;;) {
-            if (chunk.lineEnds.size() == chunkLines)
-                break;
-            const qsizetype limit = carriageReturn >= 0 ? carriageReturn : block.size();
-            searched = qMax(searched, position);
-            const void *lineFeed = memchr(block.constData() + searched, '\n', size_t(limit - searched));
-            if (lineFeed) {
-                position = static_cast<const char *>(lineFeed) - block.constData() + 1;
-                chunk.lineEnds.append(position - begin);
-                continue;
-            }
-            searched = limit;
-            if (carriageReturn >= 0)
-                break;
-            if (atEnd) {
-                // The last line may lack its line end.
-                if (position < block.size()) {
-                    position = block.size();
-                    chunk.lineEnds.append(position - begin);
-                }
-                break;
-            }
-            refill(begin);
-            searched -= begin;
-            begin = 0;
-        }
-        givenLines += chunk.lineEnds.size();
-        if (!chunk.lineEnds.isEmpty()) {
-            chunk.bytes = QByteArray(block.constData() + begin, position - begin);
-            return true;
-        }
-        if (carriageReturn < 0)
-            return false;
-        // The line that holds the carriage return, and all after it, come
-        // from readLine, which skips the lines already given.
-        byReadLine = true;
-        block = QByteArray();
-        for (qsizetype line = 0; line < givenLines && !file.atEnd(); ++line)
-            file.readLine();
-        return nextByReadLine(chunk);
-    }
-
-private:
-    // Reads the next block after the bytes from begin on, which move to the
-    // front of the block.
-    void refill(qsizetype begin)
-    {
-        block.remove(0, begin);
-        position -= begin;
-        const qsizetype kept = block.size();
-        block.resize(kept + blockSize);
-        ssize_t got;
-        do {
-            got = pread(descriptor, block.data() + kept, size_t(blockSize), offset);
-        } while (got < 0 && errno == EINTR);
-        // A file cut short or gone ends the reading like its end.
-        if (got <= 0) {
-            got = 0;
-            atEnd = true;
-        }
-        block.resize(kept + got);
-        offset += got;
-        if (const void *cr = memchr(block.constData() + kept, '\r', size_t(got)))
-            carriageReturn = static_cast<const char *>(cr) - block.constData();
-    }
-
-    bool nextByReadLine(ScanLogChunk &chunk)
-    {
-        while (chunk.lineEnds.size() < chunkLines && !file.atEnd()) {
-            chunk.bytes += file.readLine();
-            chunk.lineEnds.append(chunk.bytes.size());
-        }
-        return !chunk.lineEnds.isEmpty();
-    }
-
-    QFile &file;
-    const qsizetype chunkLines;
-    const qsizetype blockSize;
-    const int descriptor;
-    qint64 offset;
-    QByteArray block;
-    qsizetype position = 0;
-    qsizetype carriageReturn = -1;
-    qsizetype givenLines = 0;
-    bool atEnd = false;
-    bool byReadLine = false;
-};
-
 // Reads the rest of the log on the calling thread alone.
 void readAlone(LineSource &source, RecordParser &parser, DebugOutputBuffer &echo,
                ScanLogConsumer &consumer)
 {
     for (;;) {
         ScanLogChunk chunk;
-        if (!source.next(chunk))
+        if (!source.next(chunk.bytes, chunk.lineEnds))
             return;
         parseChunk(chunk, parser, echo, consumer);
         echoChunk(chunk, echo);
@@ -357,7 +144,7 @@ public:
         for (;;) {
             while (more && !alone() && order.size() < limit) {
                 auto job = std::make_unique<Job>();
-                more = source.next(job->chunk);
+                more = source.next(job->chunk.bytes, job->chunk.lineEnds);
                 if (!more)
                     break;
                 {

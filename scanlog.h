@@ -56,15 +56,17 @@ public:
 };
 
 // Reads a scan log: one JSON object per line, up to the end of the file or to
-// its first line that does not parse. Every line read is echoed on the debug
-// output, as qDebug("%s", line) gives it, then "parse fail" after a line that
-// does not parse. A line is what QIODevice::readLine gives on the file in text
-// mode.
+// its first line that does not parse. The lines come from a LineSource, as
+// QIODevice::readLine gives them on the file in text mode; a RecordParser
+// makes their records. Every line read is echoed on the debug output, as
+// qDebug("%s", line) gives it, then "parse fail" after a line that does not
+// parse.
 //
 // A large log is parsed on worker threads, in chunks of lines, while the
 // calling thread echoes and hands over the chunks in file order; the threads
 // end before read() returns. A small log, or a machine with one core, is read
 // on the calling thread alone. Both give the same records, echo and chunks.
+// LoadingTuning holds the figures that decide which, and how.
 class ScanLog
 {
 public:

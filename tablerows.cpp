@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -31,7 +32,8 @@ private:
     QHash<QString, QTableWidgetItem> items;
 };
 
-// The items of one chunk's rows, five a row, until the table takes them.
+// The items of one chunk's rows, a row after the other, until the table
+// takes them.
 class ChunkItems : public ScanLogRows
 {
 public:
@@ -52,21 +54,20 @@ TableRows::TableRows(QTableWidget *table, QList<Data> &records, qint64 logSize,
 std::unique_ptr<ScanLogRows> TableRows::prepare(QList<Data> &chunkRecords)
 {
     auto rows = std::make_unique<ChunkItems>();
-    rows->items.reserve(size_t(chunkRecords.size()) * 5);
-    RecurringItems userNames;
-    RecurringItems computerNames;
-    RecurringItems scanResults;
+    rows->items.reserve(size_t(chunkRecords.size()) * dataColumnCount);
+    std::array<RecurringItems, dataColumnCount> recurringItems;
     for (Data &record : chunkRecords) {
         // Results that read as one of the known result texts share its text.
         if (record.scanResult == saveSuccessText)
             record.scanResult = saveSuccessText;
         else if (record.scanResult == saveFailText)
             record.scanResult = saveFailText;
-        rows->items.push_back(userNames.newItem(record.userName));
-        rows->items.push_back(computerNames.newItem(record.computerName));
-        rows->items.push_back(new QTableWidgetItem(record.fileName));
-        rows->items.push_back(new QTableWidgetItem(record.scanTime));
-        rows->items.push_back(scanResults.newItem(record.scanResult));
+        for (int column = 0; column < dataColumnCount; ++column) {
+            const QString &text = record.*dataColumns[column].field;
+            rows->items.push_back(dataColumns[column].textsRecur
+                                      ? recurringItems[column].newItem(text)
+                                      : new QTableWidgetItem(text));
+        }
     }
     return rows;
 }
@@ -102,7 +103,7 @@ void TableRows::take(ScanLogChunk &chunk)
         const QSignalBlocker blocker(table->model());
         size_t item = 0;
         for (int row = first; row < rowCount; ++row) {
-            for (int column = 0; column < 5; ++column) {
+            for (int column = 0; column < dataColumnCount; ++column) {
                 table->setItem(row, column, items->items[item]);
                 items->items[item++] = nullptr;
             }

@@ -62,19 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ScanLog::setTuning(threadedPath());
     window->load(logPath);
     const QList<Data> &records = window->loadedRecords();
-    if (records.size() != plain.size() || table->rowCount() != records.size() || table->columnCount() != 5)
+    if (records.size() != plain.size() || table->rowCount() != records.size()
+        || table->columnCount() != dataColumnCount)
         abort();
     for (int row = 0; row < table->rowCount(); ++row) {
-        const Data &record = records.at(row);
-        const QString fields[] = { record.userName, record.computerName, record.fileName, record.scanTime,
-                                   record.scanResult };
-        const QString plainFields[] = { plain.at(row).userName, plain.at(row).computerName,
-                                        plain.at(row).fileName, plain.at(row).scanTime,
-                                        plain.at(row).scanResult };
-        for (int column = 0; column < 5; ++column)
-            if (!sameTexts(table->item(row, column)->text(), fields[column])
-                || !sameTexts(fields[column], plainFields[column]))
+        for (int column = 0; column < dataColumnCount; ++column) {
+            const QString &text = records.at(row).*dataColumns[column].field;
+            if (!sameTexts(table->item(row, column)->text(), text)
+                || !sameTexts(text, plain.at(row).*dataColumns[column].field))
                 abort();
+        }
     }
     return 0;
 }

@@ -124,7 +124,7 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
 static QList<QStringList> tableOf(const QString &path, qsizetype chunkLines, QList<Data> &records)
 {
     const LoadingPath loading(chunkLines);
-    QTableWidget table(0, 5);
+    QTableWidget table(0, dataColumnCount);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
@@ -137,7 +137,7 @@ static QList<QStringList> tableOf(const QString &path, qsizetype chunkLines, QLi
     QList<QStringList> cells;
     for (int row = 0; row < table.rowCount(); ++row) {
         QStringList texts;
-        for (int column = 0; column < 5; ++column)
+        for (int column = 0; column < dataColumnCount; ++column)
             texts << table.item(row, column)->text();
         cells << texts;
     }

@@ -1,0 +1,80 @@
+#include "recordparser.h"
+
+#include "loadingtuning.h"
+
+#include <string.h>
+
+namespace {
+
+QString emptyText()
+{
+    return QStringLiteral("");
+}
+
+} // namespace
+
+bool RecordParser::parse(const char *line, qsizetype length, Data &record)
+{
+    // A line that nests too deep for the reader makes it throw.
+    try {
+        if (!reader.parse(line, line + length, root, true))
+            return false;
+    } catch (const Json::Exception &) {
+        return false;
+    }
+    if (!root.isObject() && !root.isNull())
+        return false;
+    // A member that is missing reads as an empty text, as decoding its empty
+    // value would give it.
+    for (const DataColumn &column : dataColumns)
+        record.*column.field = emptyText();
+    // One pass over the members costs less than a look-up for each column; a
+    // null root has none, and its record stays empty.
+    for (auto member = root.begin(); member != root.end(); ++member) {
+        const char *nameEnd;
+        const char *nameBegin = member.memberName(&nameEnd);
+        const QByteArrayView name(nameBegin, nameEnd - nameBegin);
+        for (int column = 0; column < dataColumnCount; ++column) {
+            const DataColumn &dataColumn = dataColumns[column];
+            if (name == dataColumn.jsonMember) {
+                record.*dataColumn.field =
+                    memberText(*member, dataColumn.textsRecur ? &sharedTexts[column] : nullptr);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+QString RecordParser::SharedTexts::text(const char *bytes, qsizetype size, LocaleText &localeText)
+{
+    const QByteArray key = QByteArray::fromRawData(bytes, size);
+    const auto known = texts.constFind(key);
+    if (known != texts.cend())
+        return *known;
+    QString decoded = localeText.decode(bytes, size);
+    if (texts.size() < LoadingTuning::recurringTextsCap)
+        texts.insert(QByteArray(bytes, size), decoded);
+    return decoded;
+}
+
+QString RecordParser::memberText(const Json::Value &member, SharedTexts *shared)
+{
+    const char *begin;
+    const char *end;
+    std::string converted;
+    if (!member.getString(&begin, &end)) {
+        if (member.isArray() || member.isObject())
+            return emptyText();
+        converted = member.asString();
+        begin = converted.data();
+        end = begin + converted.size();
+    }
+    if (const void *nul = memchr(begin, '\0', size_t(end - begin)))
+        end = static_cast<const char *>(nul);
+    if (begin == end)
+        return emptyText();
+    if (shared)
+        return shared->text(begin, end - begin, localeText);
+    return localeText.decode(begin, end - begin);
+}

@@ -1,0 +1,52 @@
+#ifndef RECORDPARSER_H
+#define RECORDPARSER_H
+
+#include "data.h"
+#include "localetext.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <json/json.h>
+
+#include <array>
+
+// Parses lines of the scan log into records, one line at a time. A line
+// parses when it is a JSON text whose root is an object or null; each column
+// of dataColumns takes the text of its member, decoded in the locale's
+// encoding. A missing member, or one that holds an array or an object, reads
+// as an empty text, never a null one; a value's text ends at its first NUL
+// byte; other members are ignored. Texts of the columns whose texts recur are
+// decoded once each and shared by every record that has them.
+//
+// Not thread-safe: each thread that parses has a parser of its own.
+class RecordParser
+{
+public:
+    // Parses the length bytes at line into record; false when the line does
+    // not parse (record is then unspecified).
+    bool parse(const char *line, qsizetype length, Data &record);
+
+private:
+    // The texts of one column, decoded once each and shared.
+    class SharedTexts
+    {
+    public:
+        QString text(const char *bytes, qsizetype size, LocaleText &localeText);
+
+    private:
+        QHash<QByteArray, QString> texts;
+    };
+
+    QString memberText(const Json::Value &member, SharedTexts *shared);
+
+    // One reader and one value serve all lines: parse() replaces the value.
+    Json::Reader reader;
+    Json::Value root;
+    LocaleText localeText;
+    // Used by the columns whose texts recur, by column.
+    std::array<SharedTexts, dataColumnCount> sharedTexts;
+};
+
+#endif // RECORDPARSER_H
