@@ -19,13 +19,12 @@ class RecurringItems
 public:
     QTableWidgetItem *newItem(const QString &text)
     {
-        auto known = items.constFind(text);
-        if (known == items.cend()) {
-            if (items.size() >= LoadingTuning::recurringTextsCap)
-                return new QTableWidgetItem(text);
-            known = items.emplace(text, text);
-        }
-        return new QTableWidgetItem(*known);
+        const auto known = items.constFind(text);
+        if (known != items.cend())
+            return new QTableWidgetItem(*known);
+        if (items.size() >= LoadingTuning::recurringTextsCap)
+            return new QTableWidgetItem(text);
+        return new QTableWidgetItem(*items.emplace(text, text));
     }
 
 private:
