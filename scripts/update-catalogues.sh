@@ -22,7 +22,7 @@ if [ ! -x "$lupdate" ]; then
     exit 1
 fi
 catalogues=(setting/ui.ts setting/merivo_ui.ts)
-sources=(main.cpp appshell.cpp mainwindow.cpp logindialog.cpp
+sources=(main.cpp appfont.cpp mainwindow.cpp logindialog.cpp
          tavro/mainwindow.ui tavro/logindialog.ui merivo/mainwindow.ui merivo/logindialog.ui)
 
 update() {
