@@ -1,7 +1,9 @@
-#include "appshell.h"
+#include "appfont.h"
+#include "appicon.h"
 #include "installsettings.h"
 #include "logindialog.h"
 #include "mainwindow.h"
+#include "singleinstance.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 // Takes the single-instance lock as the program does at its start, says so
 // on standard output and holds it until its standard input is closed.
-#include "appshell.h"
+#include "singleinstance.h"
 
 #include <stdio.h>
 #include <unistd.h>

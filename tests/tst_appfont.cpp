@@ -1,4 +1,4 @@
-#include "appshell.h"
+#include "appfont.h"
 #include "testsupport.h"
 
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "appshell.h"
+#include "appicon.h"
 #include "logindialog.h"
 #include "mainwindow.h"
 #include "testsupport.h"

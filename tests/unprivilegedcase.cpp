@@ -16,9 +16,9 @@
 //
 // Exit status: 0 when the case ran, 2 for a wrong command line, 125 when the
 // rights could not be dropped; a case may end the process itself.
-#include "appshell.h"
 #include "logindialog.h"
 #include "mainwindow.h"
+#include "singleinstance.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,0 +1,13 @@
+#ifndef APPICON_H
+#define APPICON_H
+
+#include <QIcon>
+
+// The program's icon for its windows, read from the resource bundle, where
+// the build draws it from packaging/tavro-scan-log.svg: no SVG plugin is
+// needed at run time. Needs a QGuiApplication.
+
+// The program's icon, compiled in at the sizes desktops ask for.
+QIcon applicationIcon();
+
+#endif // APPICON_H
