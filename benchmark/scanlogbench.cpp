@@ -70,6 +70,13 @@ static void generateLog(const QString &path, int lines)
     }
 }
 
+static void writeEmptyFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
 static double parseOnlySeconds(const QString &path)
 {
     QFile file(path);
@@ -201,7 +208,7 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath)
     QFile::resize(logPath, 0);
 }
 
-static void shortThenLongLoad(const QString &dir, const QString &echoPath)
+static void shortThenLongLoad(const QString &dir, const QString &emptyLogPath, const QString &echoPath)
 {
     const QString path = dir + QStringLiteral("/short-then-long.log");
     {
@@ -212,7 +219,7 @@ static void shortThenLongLoad(const QString &dir, const QString &echoPath)
             file.write("{}\n");
         file.write(R"({"fileName":")" + QByteArray(60000000, 'x') + "\"}\n");
     }
-    MainWindow window(dir + QStringLiteral("/none.log"));
+    MainWindow window(emptyLogPath);
     const double seconds = loadSeconds(window, path, echoPath);
     printf("(h) 65,536 empty objects and one record of 60,000,000 bytes: %lld rows, %.3f s, peak %.0f MiB\n",
            qlonglong(window.loadedRecords().size()), seconds, peakResidentMiB());
@@ -266,8 +273,12 @@ int main(int argc, char *argv[])
     std::sort(sizes.begin(), sizes.end(), std::greater<int>());
     QTemporaryDir dir;
     const QString echoPath = dir.filePath(QStringLiteral("debug-echo.txt"));
+    // A window reads its own log and then opens it up with chmod, which
+    // complains of a path that does not exist: the windows get an empty one.
+    const QString emptyLogPath = dir.filePath(QStringLiteral("empty.log"));
+    writeEmptyFile(emptyLogPath);
     if (shortThenLong) {
-        shortThenLongLoad(dir.path(), echoPath);
+        shortThenLongLoad(dir.path(), emptyLogPath, echoPath);
         return 0;
     }
     if (shownWindow) {
@@ -295,7 +306,7 @@ int main(int argc, char *argv[])
             double refresh = 1e9;
             long loadFaults = 0;
             for (int run = 0; run < runs; ++run) {
-                MainWindow window(dir.filePath(QStringLiteral("none.log")));
+                MainWindow window(emptyLogPath);
                 const long faultsBefore = minorPageFaults();
                 load = std::min(load, loadSeconds(window, path, echoPath));
                 loadFaults = minorPageFaults() - faultsBefore;
@@ -319,17 +330,16 @@ int main(int argc, char *argv[])
 
     // The benchmark's build of the program keeps its files in its own scratch
     // directory; the scan log there is empty.
-    QFile emptyLog(QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log"));
-    emptyLog.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    emptyLog.close();
+    const QString programLogPath = QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log");
+    writeEmptyFile(programLogPath);
     printf("(e) start-up to the login dialog, empty scan log, median of %d: %.0f ms\n", startupRuns,
            startupMilliseconds(QStringLiteral(BENCH_PROGRAM), startupRuns, echoPath));
     fflush(stdout);
     const int largest = sizes.first();
-    generateLog(QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log"), largest);
+    generateLog(programLogPath, largest);
     const int largeRuns = std::min(startupRuns, 3);
     printf("(f) start-up to the login dialog, scan log of %d lines, median of %d: %.0f ms\n", largest, largeRuns,
            startupMilliseconds(QStringLiteral(BENCH_PROGRAM), largeRuns, echoPath));
-    emptyLog.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    writeEmptyFile(programLogPath);
     return 0;
 }
