@@ -16,8 +16,15 @@
 // one load of a log of 65,536 empty objects and then one record with a file
 // name of 60,000,000 bytes (the shape that misleads a guess of the rows from
 // the lines read so far).
+// --threads, --chunk-lines, --threaded-from and --block-size set the
+// loading's tuning (ScanLog::setTuning) for every load, the real program's of
+// (e), (f) and (g) included; each left out keeps the program's own figure.
+// The output starts with the tuning its figures were taken with.
 // Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]
 //                     [--startup-runs 10] [--shown-window | --short-then-long]
+//                     [--threads N] [--chunk-lines N] [--threaded-from BYTES]
+//                     [--block-size BYTES]
+#include "benchtuning.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -32,8 +39,10 @@
 #include <algorithm>
 #include <functional>
 #include <fcntl.h>
+#include <limits>
 #include <sched.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -68,6 +77,37 @@ static void generateLog(const QString &path, int lines)
                    .toUtf8();
         file.write(line);
     }
+}
+
+[[noreturn]] static void exitWithUsage()
+{
+    const ScanLog::Tuning defaults;
+    fprintf(stderr,
+            "Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]\n"
+            "                    [--startup-runs 10] [--shown-window | --short-then-long]\n"
+            "                    [--threads N] [--chunk-lines N] [--threaded-from BYTES]\n"
+            "                    [--block-size BYTES]\n"
+            "The loading's tuning, for every load: this process's, and the real program's\n"
+            "in its start-up (--startup-runs) and with --shown-window.\n"
+            "  --threads N           worker threads of a threaded read (default %d: one a\n"
+            "                        core the process is held to, up to %d, none on one)\n"
+            "  --chunk-lines N       lines a chunk (default %lld)\n"
+            "  --threaded-from BYTES logs of fewer bytes are read on the calling thread\n"
+            "                        (default %lld)\n"
+            "  --block-size BYTES    bytes read from the file at a time (default %lld)\n",
+            defaults.threads, ScanLog::Tuning::threadCap, qlonglong(defaults.chunkLines),
+            qlonglong(defaults.threadedFrom), qlonglong(defaults.blockSize));
+    exit(2);
+}
+
+// The whole number that value spells, from least to most, or the usage.
+static qint64 numberOption(const QString &value, qint64 least, qint64 most = std::numeric_limits<int>::max())
+{
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (!ok || number < least || number > most)
+        exitWithUsage();
+    return number;
 }
 
 static void writeEmptyFile(const QString &path)
@@ -144,6 +184,15 @@ static double peakResidentMiB()
     return usage.ru_maxrss / 1024.0;
 }
 
+static void printTuning(const ScanLog::Tuning &tuning)
+{
+    const QByteArray threads = tuning.threads > 0
+        ? QByteArray::number(tuning.threads) + " threads"
+        : QByteArray("one thread a core (up to ") + QByteArray::number(ScanLog::Tuning::threadCap) + ")";
+    printf("tuning: %s, %lld lines a chunk, threaded from %lld bytes, blocks of %lld bytes\n", threads.constData(),
+           qlonglong(tuning.chunkLines), qlonglong(tuning.threadedFrom), qlonglong(tuning.blockSize));
+}
+
 // Holds the process to the first count of the cores it was given (all of
 // them for 0); the threads that loading starts inherit it.
 static int holdToCores(const cpu_set_t &given, int count)
@@ -170,6 +219,7 @@ static double startupMilliseconds(const QString &program, int runs, const QStrin
         process.setStandardErrorFile(echoPath);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        BenchTuning::putInEnvironment(ScanLog::tuning(), environment);
         process.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
@@ -194,6 +244,7 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath)
         process.setStandardErrorFile(echoPath);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program asks for xcb itself
+        BenchTuning::putInEnvironment(ScanLog::tuning(), environment);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(BENCH_REFRESH_PROGRAM));
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
@@ -238,6 +289,7 @@ int main(int argc, char *argv[])
     int startupRuns = 10;
     bool shownWindow = false;
     bool shortThenLong = false;
+    ScanLog::Tuning tuning = ScanLog::tuning();
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
@@ -250,22 +302,34 @@ int main(int argc, char *argv[])
             continue;
         }
         if (i + 1 == arguments.size())
-            break;
+            exitWithUsage();
         const QString &value = arguments[++i];
         if (option == QLatin1String("--sizes")) {
             sizes.clear();
             for (const QString &size : value.split(QLatin1Char(',')))
-                sizes << size.toInt();
+                sizes << int(numberOption(size, 1));
         } else if (option == QLatin1String("--cores")) {
             coreCounts.clear();
             for (const QString &count : value.split(QLatin1Char(',')))
-                coreCounts << (count == QLatin1String("all") ? 0 : count.toInt());
+                coreCounts << (count == QLatin1String("all") ? 0 : int(numberOption(count, 1)));
         } else if (option == QLatin1String("--runs")) {
-            runs = value.toInt();
+            runs = int(numberOption(value, 1));
         } else if (option == QLatin1String("--startup-runs")) {
-            startupRuns = value.toInt();
+            startupRuns = int(numberOption(value, 0));
+        } else if (option == QLatin1String("--threads")) {
+            tuning.threads = int(numberOption(value, 0));
+        } else if (option == QLatin1String("--chunk-lines")) {
+            tuning.chunkLines = numberOption(value, 1);
+        } else if (option == QLatin1String("--threaded-from")) {
+            tuning.threadedFrom = numberOption(value, 0, std::numeric_limits<qint64>::max());
+        } else if (option == QLatin1String("--block-size")) {
+            tuning.blockSize = numberOption(value, 1, std::numeric_limits<qsizetype>::max());
+        } else {
+            exitWithUsage();
         }
     }
+    ScanLog::setTuning(tuning);
+    printTuning(tuning);
 
     // The largest log first, on all cores first: memory that earlier loads
     // freed on other threads would not serve its worker threads, and would
