@@ -7,7 +7,11 @@
 //   (d) peak resident memory after the largest load;
 //   (e) start-up of the real program to its login dialog, offscreen, with an
 //       empty scan log, and (f) with a scan log of the largest size;
-// and the page faults of the last (b).
+// and the page faults of the last (b). Each row gives the log's size in
+// bytes and whether it is read on worker threads (how many) or on the
+// calling thread alone. The default sizes straddle the program's
+// threaded-from size (262,144 bytes): the log of 1,000 lines (147,697 bytes)
+// is read on the calling thread, the others on threads.
 // With --shown-window, it prints instead, for each run, (g): the peak resident
 // memory of the real program in the X server of DISPLAY, with a scan log of
 // the largest size, after its start, its login, and each of two refreshes of
@@ -20,7 +24,7 @@
 // loading's tuning (ScanLog::setTuning) for every load, the real program's of
 // (e), (f) and (g) included; each left out keeps the program's own figure.
 // The output starts with the tuning its figures were taken with.
-// Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]
+// Usage: scanlogbench [--sizes 1000,10000,100000,1000000] [--cores all,2,1] [--runs 3]
 //                     [--startup-runs 10] [--shown-window | --short-then-long]
 //                     [--threads N] [--chunk-lines N] [--threaded-from BYTES]
 //                     [--block-size BYTES]
@@ -83,7 +87,7 @@ static void generateLog(const QString &path, int lines)
 {
     const ScanLog::Tuning defaults;
     fprintf(stderr,
-            "Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]\n"
+            "Usage: scanlogbench [--sizes 1000,10000,100000,1000000] [--cores all,2,1] [--runs 3]\n"
             "                    [--startup-runs 10] [--shown-window | --short-then-long]\n"
             "                    [--threads N] [--chunk-lines N] [--threaded-from BYTES]\n"
             "                    [--block-size BYTES]\n"
@@ -193,6 +197,19 @@ static void printTuning(const ScanLog::Tuning &tuning)
            qlonglong(tuning.chunkLines), qlonglong(tuning.threadedFrom), qlonglong(tuning.blockSize));
 }
 
+// The worker threads that ScanLog::read takes for a log of bytes with the
+// process held to cores, as it decides them; 0 when the calling thread reads
+// alone.
+static int workerThreads(const ScanLog::Tuning &tuning, qint64 bytes, int cores)
+{
+    if (bytes < tuning.threadedFrom)
+        return 0;
+    if (tuning.threads > 0)
+        return tuning.threads;
+    const int threads = std::min(cores, ScanLog::Tuning::threadCap);
+    return threads == 1 ? 0 : threads;
+}
+
 // Holds the process to the first count of the cores it was given (all of
 // them for 0); the threads that loading starts inherit it.
 static int holdToCores(const cpu_set_t &given, int count)
@@ -283,7 +300,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    QList<int> sizes{ 10000, 100000, 1000000 };
+    QList<int> sizes{ 1000, 10000, 100000, 1000000 };
     QList<int> coreCounts{ 0, 2, 1 };
     int runs = 3;
     int startupRuns = 10;
@@ -352,11 +369,12 @@ int main(int argc, char *argv[])
     cpu_set_t given;
     if (sched_getaffinity(0, sizeof(given), &given) != 0)
         qFatal("cannot read the process's cores");
-    printf("%10s %8s %6s %8s %8s %8s %8s %8s %10s\n", "lines", "MiB", "cores", "(a) s", "(b) s", "(b)/(a)",
-           "(c) s", "(c)/(b)", "(b) faults");
+    printf("%10s %11s %8s %6s %10s %8s %8s %8s %8s %8s %10s\n", "lines", "bytes", "MiB", "cores", "read on",
+           "(a) s", "(b) s", "(b)/(a)", "(c) s", "(c)/(b)", "(b) faults");
     for (int lines : sizes) {
         const QString path = dir.filePath(QStringLiteral("scan-%1.log").arg(lines));
         generateLog(path, lines);
+        const qint64 bytes = QFileInfo(path).size();
         // (a) runs on one core, as the floor it is.
         holdToCores(given, 1);
         double parse = 1e9;
@@ -378,9 +396,10 @@ int main(int argc, char *argv[])
                     qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()), lines);
                 refresh = std::min(refresh, loadSeconds(window, path, echoPath));
             }
-            printf("%10d %8.1f %6d %8.3f %8.3f %8.2f %8.3f %8.2f %10ld\n", lines,
-                   QFileInfo(path).size() / 1048576.0, cores, parse, load, load / parse, refresh,
-                   refresh / load, loadFaults);
+            const int workers = workerThreads(tuning, bytes, cores);
+            const QByteArray readOn = workers > 0 ? QByteArray::number(workers) + " threads" : "caller";
+            printf("%10d %11lld %8.1f %6d %10s %8.3f %8.3f %8.2f %8.3f %8.2f %10ld\n", lines, bytes, bytes / 1048576.0,
+                   cores, readOn.constData(), parse, load, load / parse, refresh, refresh / load, loadFaults);
             fflush(stdout);
             if (lines == sizes.first() && count == coreCounts.first())
                 printf("(d) peak resident memory after loading %d lines on %d cores: %.0f MiB\n", lines, cores,
