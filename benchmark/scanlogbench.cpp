@@ -197,9 +197,10 @@ static void printTuning(const ScanLog::Tuning &tuning)
            qlonglong(tuning.chunkLines), qlonglong(tuning.threadedFrom), qlonglong(tuning.blockSize));
 }
 
-// The worker threads that ScanLog::read takes for a log of bytes with the
-// process held to cores, as it decides them; 0 when the calling thread reads
-// alone.
+// The worker threads that ScanLog::read asks for, as it decides them, for a
+// log of bytes with the process held to cores; 0 when the calling thread
+// reads alone. Threads that then fail to start (under a memory limit, say)
+// are not seen here.
 static int workerThreads(const ScanLog::Tuning &tuning, qint64 bytes, int cores)
 {
     if (bytes < tuning.threadedFrom)
