@@ -2,7 +2,9 @@
 // the initial credential once the login dialog is shown, lets the main window
 // draw, then clicks "refreash" twice, printing on standard output the peak
 // resident memory of the process after each step and the time of each
-// refresh. Then it ends the process.
+// refresh. Then it ends the process. The loading takes the benchmark's
+// tuning.
+#include "benchtuning.h"
 #include "installsettings.h"
 
 #include <QApplication>
@@ -111,6 +113,8 @@ private:
 
 void installProbe()
 {
+    // Before the main window reads its log.
+    BenchTuning::applyFromEnvironment();
     QCoreApplication::instance()->installEventFilter(new RefreshProbe);
 }
 

@@ -7,7 +7,11 @@
 //   (d) peak resident memory after the largest load;
 //   (e) start-up of the real program to its login dialog, offscreen, with an
 //       empty scan log, and (f) with a scan log of the largest size;
-// and the page faults of the last (b).
+// and the page faults of the last (b). Each row gives the log's size in
+// bytes and whether it is read on worker threads (how many) or on the
+// calling thread alone. The default sizes straddle the program's
+// threaded-from size (262,144 bytes): the log of 1,000 lines (147,697 bytes)
+// is read on the calling thread, the others on threads.
 // With --shown-window, it prints instead, for each run, (g): the peak resident
 // memory of the real program in the X server of DISPLAY, with a scan log of
 // the largest size, after its start, its login, and each of two refreshes of
@@ -16,8 +20,15 @@
 // one load of a log of 65,536 empty objects and then one record with a file
 // name of 60,000,000 bytes (the shape that misleads a guess of the rows from
 // the lines read so far).
-// Usage: scanlogbench [--sizes 10000,100000,1000000] [--cores all,2,1] [--runs 3]
+// --threads, --chunk-lines, --threaded-from and --block-size set the
+// loading's tuning (ScanLog::setTuning) for every load, the real program's of
+// (e), (f) and (g) included; each left out keeps the program's own figure.
+// The output starts with the tuning its figures were taken with.
+// Usage: scanlogbench [--sizes 1000,10000,100000,1000000] [--cores all,2,1] [--runs 3]
 //                     [--startup-runs 10] [--shown-window | --short-then-long]
+//                     [--threads N] [--chunk-lines N] [--threaded-from BYTES]
+//                     [--block-size BYTES]
+#include "benchtuning.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -32,8 +43,10 @@
 #include <algorithm>
 #include <functional>
 #include <fcntl.h>
+#include <limits>
 #include <sched.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -68,6 +81,44 @@ static void generateLog(const QString &path, int lines)
                    .toUtf8();
         file.write(line);
     }
+}
+
+[[noreturn]] static void exitWithUsage()
+{
+    const ScanLog::Tuning defaults;
+    fprintf(stderr,
+            "Usage: scanlogbench [--sizes 1000,10000,100000,1000000] [--cores all,2,1] [--runs 3]\n"
+            "                    [--startup-runs 10] [--shown-window | --short-then-long]\n"
+            "                    [--threads N] [--chunk-lines N] [--threaded-from BYTES]\n"
+            "                    [--block-size BYTES]\n"
+            "The loading's tuning, for every load: this process's, and the real program's\n"
+            "in its start-up (--startup-runs) and with --shown-window.\n"
+            "  --threads N           worker threads of a threaded read (default %d: one a\n"
+            "                        core the process is held to, up to %d, none on one)\n"
+            "  --chunk-lines N       lines a chunk (default %lld)\n"
+            "  --threaded-from BYTES logs of fewer bytes are read on the calling thread\n"
+            "                        (default %lld)\n"
+            "  --block-size BYTES    bytes read from the file at a time (default %lld)\n",
+            defaults.threads, ScanLog::Tuning::threadCap, qlonglong(defaults.chunkLines),
+            qlonglong(defaults.threadedFrom), qlonglong(defaults.blockSize));
+    exit(2);
+}
+
+// The whole number that value spells, from least to most, or the usage.
+static qint64 numberOption(const QString &value, qint64 least, qint64 most = std::numeric_limits<int>::max())
+{
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (!ok || number < least || number > most)
+        exitWithUsage();
+    return number;
+}
+
+static void writeEmptyFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
 }
 
 static double parseOnlySeconds(const QString &path)
@@ -137,6 +188,29 @@ static double peakResidentMiB()
     return usage.ru_maxrss / 1024.0;
 }
 
+static void printTuning(const ScanLog::Tuning &tuning)
+{
+    const QByteArray threads = tuning.threads > 0
+        ? QByteArray::number(tuning.threads) + " threads"
+        : QByteArray("one thread a core (up to ") + QByteArray::number(ScanLog::Tuning::threadCap) + ")";
+    printf("tuning: %s, %lld lines a chunk, threaded from %lld bytes, blocks of %lld bytes\n", threads.constData(),
+           qlonglong(tuning.chunkLines), qlonglong(tuning.threadedFrom), qlonglong(tuning.blockSize));
+}
+
+// The worker threads that ScanLog::read asks for, as it decides them, for a
+// log of bytes with the process held to cores; 0 when the calling thread
+// reads alone. Threads that then fail to start (under a memory limit, say)
+// are not seen here.
+static int workerThreads(const ScanLog::Tuning &tuning, qint64 bytes, int cores)
+{
+    if (bytes < tuning.threadedFrom)
+        return 0;
+    if (tuning.threads > 0)
+        return tuning.threads;
+    const int threads = std::min(cores, ScanLog::Tuning::threadCap);
+    return threads == 1 ? 0 : threads;
+}
+
 // Holds the process to the first count of the cores it was given (all of
 // them for 0); the threads that loading starts inherit it.
 static int holdToCores(const cpu_set_t &given, int count)
@@ -163,6 +237,7 @@ static double startupMilliseconds(const QString &program, int runs, const QStrin
         process.setStandardErrorFile(echoPath);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        BenchTuning::putInEnvironment(ScanLog::tuning(), environment);
         process.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
@@ -187,6 +262,7 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath)
         process.setStandardErrorFile(echoPath);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program asks for xcb itself
+        BenchTuning::putInEnvironment(ScanLog::tuning(), environment);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(BENCH_REFRESH_PROGRAM));
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
@@ -201,7 +277,7 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath)
     QFile::resize(logPath, 0);
 }
 
-static void shortThenLongLoad(const QString &dir, const QString &echoPath)
+static void shortThenLongLoad(const QString &dir, const QString &emptyLogPath, const QString &echoPath)
 {
     const QString path = dir + QStringLiteral("/short-then-long.log");
     {
@@ -212,7 +288,7 @@ static void shortThenLongLoad(const QString &dir, const QString &echoPath)
             file.write("{}\n");
         file.write(R"({"fileName":")" + QByteArray(60000000, 'x') + "\"}\n");
     }
-    MainWindow window(dir + QStringLiteral("/none.log"));
+    MainWindow window(emptyLogPath);
     const double seconds = loadSeconds(window, path, echoPath);
     printf("(h) 65,536 empty objects and one record of 60,000,000 bytes: %lld rows, %.3f s, peak %.0f MiB\n",
            qlonglong(window.loadedRecords().size()), seconds, peakResidentMiB());
@@ -225,12 +301,13 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    QList<int> sizes{ 10000, 100000, 1000000 };
+    QList<int> sizes{ 1000, 10000, 100000, 1000000 };
     QList<int> coreCounts{ 0, 2, 1 };
     int runs = 3;
     int startupRuns = 10;
     bool shownWindow = false;
     bool shortThenLong = false;
+    ScanLog::Tuning tuning = ScanLog::tuning();
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
@@ -243,22 +320,34 @@ int main(int argc, char *argv[])
             continue;
         }
         if (i + 1 == arguments.size())
-            break;
+            exitWithUsage();
         const QString &value = arguments[++i];
         if (option == QLatin1String("--sizes")) {
             sizes.clear();
             for (const QString &size : value.split(QLatin1Char(',')))
-                sizes << size.toInt();
+                sizes << int(numberOption(size, 1));
         } else if (option == QLatin1String("--cores")) {
             coreCounts.clear();
             for (const QString &count : value.split(QLatin1Char(',')))
-                coreCounts << (count == QLatin1String("all") ? 0 : count.toInt());
+                coreCounts << (count == QLatin1String("all") ? 0 : int(numberOption(count, 1)));
         } else if (option == QLatin1String("--runs")) {
-            runs = value.toInt();
+            runs = int(numberOption(value, 1));
         } else if (option == QLatin1String("--startup-runs")) {
-            startupRuns = value.toInt();
+            startupRuns = int(numberOption(value, 0));
+        } else if (option == QLatin1String("--threads")) {
+            tuning.threads = int(numberOption(value, 0));
+        } else if (option == QLatin1String("--chunk-lines")) {
+            tuning.chunkLines = numberOption(value, 1);
+        } else if (option == QLatin1String("--threaded-from")) {
+            tuning.threadedFrom = numberOption(value, 0, std::numeric_limits<qint64>::max());
+        } else if (option == QLatin1String("--block-size")) {
+            tuning.blockSize = numberOption(value, 1, std::numeric_limits<qsizetype>::max());
+        } else {
+            exitWithUsage();
         }
     }
+    ScanLog::setTuning(tuning);
+    printTuning(tuning);
 
     // The largest log first, on all cores first: memory that earlier loads
     // freed on other threads would not serve its worker threads, and would
@@ -266,8 +355,12 @@ int main(int argc, char *argv[])
     std::sort(sizes.begin(), sizes.end(), std::greater<int>());
     QTemporaryDir dir;
     const QString echoPath = dir.filePath(QStringLiteral("debug-echo.txt"));
+    // A window reads its own log and then opens it up with chmod, which
+    // complains of a path that does not exist: the windows get an empty one.
+    const QString emptyLogPath = dir.filePath(QStringLiteral("empty.log"));
+    writeEmptyFile(emptyLogPath);
     if (shortThenLong) {
-        shortThenLongLoad(dir.path(), echoPath);
+        shortThenLongLoad(dir.path(), emptyLogPath, echoPath);
         return 0;
     }
     if (shownWindow) {
@@ -277,11 +370,12 @@ int main(int argc, char *argv[])
     cpu_set_t given;
     if (sched_getaffinity(0, sizeof(given), &given) != 0)
         qFatal("cannot read the process's cores");
-    printf("%10s %8s %6s %8s %8s %8s %8s %8s %10s\n", "lines", "MiB", "cores", "(a) s", "(b) s", "(b)/(a)",
-           "(c) s", "(c)/(b)", "(b) faults");
+    printf("%10s %11s %8s %6s %10s %8s %8s %8s %8s %8s %10s\n", "lines", "bytes", "MiB", "cores", "read on",
+           "(a) s", "(b) s", "(b)/(a)", "(c) s", "(c)/(b)", "(b) faults");
     for (int lines : sizes) {
         const QString path = dir.filePath(QStringLiteral("scan-%1.log").arg(lines));
         generateLog(path, lines);
+        const qint64 bytes = QFileInfo(path).size();
         // (a) runs on one core, as the floor it is.
         holdToCores(given, 1);
         double parse = 1e9;
@@ -295,7 +389,7 @@ int main(int argc, char *argv[])
             double refresh = 1e9;
             long loadFaults = 0;
             for (int run = 0; run < runs; ++run) {
-                MainWindow window(dir.filePath(QStringLiteral("none.log")));
+                MainWindow window(emptyLogPath);
                 const long faultsBefore = minorPageFaults();
                 load = std::min(load, loadSeconds(window, path, echoPath));
                 loadFaults = minorPageFaults() - faultsBefore;
@@ -303,9 +397,10 @@ int main(int argc, char *argv[])
                     qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()), lines);
                 refresh = std::min(refresh, loadSeconds(window, path, echoPath));
             }
-            printf("%10d %8.1f %6d %8.3f %8.3f %8.2f %8.3f %8.2f %10ld\n", lines,
-                   QFileInfo(path).size() / 1048576.0, cores, parse, load, load / parse, refresh,
-                   refresh / load, loadFaults);
+            const int workers = workerThreads(tuning, bytes, cores);
+            const QByteArray readOn = workers > 0 ? QByteArray::number(workers) + " threads" : "caller";
+            printf("%10d %11lld %8.1f %6d %10s %8.3f %8.3f %8.2f %8.3f %8.2f %10ld\n", lines, bytes, bytes / 1048576.0,
+                   cores, readOn.constData(), parse, load, load / parse, refresh, refresh / load, loadFaults);
             fflush(stdout);
             if (lines == sizes.first() && count == coreCounts.first())
                 printf("(d) peak resident memory after loading %d lines on %d cores: %.0f MiB\n", lines, cores,
@@ -319,17 +414,16 @@ int main(int argc, char *argv[])
 
     // The benchmark's build of the program keeps its files in its own scratch
     // directory; the scan log there is empty.
-    QFile emptyLog(QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log"));
-    emptyLog.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    emptyLog.close();
+    const QString programLogPath = QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log");
+    writeEmptyFile(programLogPath);
     printf("(e) start-up to the login dialog, empty scan log, median of %d: %.0f ms\n", startupRuns,
            startupMilliseconds(QStringLiteral(BENCH_PROGRAM), startupRuns, echoPath));
     fflush(stdout);
     const int largest = sizes.first();
-    generateLog(QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log"), largest);
+    generateLog(programLogPath, largest);
     const int largeRuns = std::min(startupRuns, 3);
     printf("(f) start-up to the login dialog, scan log of %d lines, median of %d: %.0f ms\n", largest, largeRuns,
            startupMilliseconds(QStringLiteral(BENCH_PROGRAM), largeRuns, echoPath));
-    emptyLog.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    writeEmptyFile(programLogPath);
     return 0;
 }

@@ -1,6 +1,9 @@
 // Linked into the benchmark's build of the program only: reports on standard
 // output when the login dialog is first exposed, then ends the process, so
-// that the benchmark can time the start-up of the real program.
+// that the benchmark can time the start-up of the real program. The loading
+// takes the benchmark's tuning.
+#include "benchtuning.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -27,6 +30,8 @@ public:
 
 void installProbe()
 {
+    // Before the main window reads its log.
+    BenchTuning::applyFromEnvironment();
     QCoreApplication::instance()->installEventFilter(new LoginShownProbe);
 }
 
