@@ -1,10 +1,12 @@
 #include "testsupport.h"
+#include "mainwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTest>
 
 #include <errno.h>
@@ -55,6 +57,33 @@ LoadingPath::LoadingPath(qsizetype chunkLines, int threads)
         tuning.threadedFrom = 0;
     }
     ScanLog::setTuning(tuning);
+}
+
+QTableWidget *tableOf(const MainWindow &window)
+{
+    return window.findChild<QTableWidget *>(QStringLiteral("showTable"));
+}
+
+QList<QStringList> tableRows(const MainWindow &window)
+{
+    QList<QStringList> rows;
+    QTableWidget *table = tableOf(window);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->item(row, column)->text();
+        rows << cells;
+    }
+    return rows;
+}
+
+QStringList headerTexts(const MainWindow &window)
+{
+    QTableWidget *table = tableOf(window);
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts << table->horizontalHeaderItem(column)->text();
+    return texts;
 }
 
 StandardErrorToFile::StandardErrorToFile(const QString &path)

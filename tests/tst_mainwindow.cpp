@@ -76,31 +76,12 @@ private slots:
     void waitCursorWhileShownWindowLoads();
 
 private:
-    static QList<QStringList> tableRows(const MainWindow &window);
     static QList<QStringList> recordRows(const MainWindow &window);
     static bool cellsHoldTheRecords(const MainWindow &window);
     QByteArray echoOfConstruction(qsizetype chunkLines, qsizetype *records) const;
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
 
 };
-
-static QTableWidget *tableOf(const MainWindow &window)
-{
-    return window.findChild<QTableWidget *>(QStringLiteral("showTable"));
-}
-
-QList<QStringList> TestMainWindow::tableRows(const MainWindow &window)
-{
-    QList<QStringList> rows;
-    QTableWidget *table = tableOf(window);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < table->columnCount(); ++column)
-            cells << table->item(row, column)->text();
-        rows << cells;
-    }
-    return rows;
-}
 
 QList<QStringList> TestMainWindow::recordRows(const MainWindow &window)
 {
@@ -146,28 +127,6 @@ QByteArray TestMainWindow::echoOfConstruction(qsizetype chunkLines, qsizetype *r
     }
     return readFile(outputPath);
 }
-
-// The paths a load can take: the calling thread alone (0), and worker
-// threads with chunks of 1, 2 and 3 lines.
-static const qsizetype loadingPaths[] = { 0, 1, 2, 3 };
-
-// Names the path of a failing comparison.
-#define ON_PATH(chunkLines) \
-    const auto onPath = qScopeGuard([&] { \
-        if (QTest::currentTestFailed()) \
-            qWarning("chunks of %d lines (0: no threads)", int(chunkLines)); \
-    })
-
-static QStringList headerTexts(const MainWindow &window)
-{
-    QTableWidget *table = tableOf(window);
-    QStringList texts;
-    for (int column = 0; column < table->columnCount(); ++column)
-        texts << table->horizontalHeaderItem(column)->text();
-    return texts;
-}
-
-static const QStringList noMessages;
 
 void TestMainWindow::load_data()
 {
