@@ -64,17 +64,33 @@ QTableWidget *tableOf(const MainWindow &window)
     return window.findChild<QTableWidget *>(QStringLiteral("showTable"));
 }
 
+TableTexts tableTexts(const QTableWidget &table)
+{
+    TableTexts texts;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QTableWidgetItem *item = table.item(row, column);
+            if (!item) {
+                texts.missingCell = QStringLiteral("the table's cell at row %1, column %2 (from 0) has no item")
+                                        .arg(row)
+                                        .arg(column);
+                return texts;
+            }
+            cells << item->text();
+        }
+        texts.rows << cells;
+    }
+    return texts;
+}
+
 QList<QStringList> tableRows(const MainWindow &window)
 {
-    QList<QStringList> rows;
-    QTableWidget *table = tableOf(window);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < table->columnCount(); ++column)
-            cells << table->item(row, column)->text();
-        rows << cells;
-    }
-    return rows;
+    const TableTexts texts = tableTexts(*tableOf(window));
+    // The case goes on to compare the rows, and fails there once more.
+    if (!texts.missingCell.isEmpty())
+        QTest::qFail(qPrintable(texts.missingCell), __FILE__, __LINE__);
+    return texts.rows;
 }
 
 QStringList headerTexts(const MainWindow &window)

@@ -126,7 +126,18 @@ inline constexpr qsizetype loadingPaths[] = { 0, 1, 2, 3 };
 
 // The main window's table of records.
 QTableWidget *tableOf(const MainWindow &window);
-// The texts of the window's table, row by row.
+
+// The texts of a table's cells, row by row, up to the first cell that has no
+// item (the window never leaves one): missingCell names that cell, and rows
+// end before its row.
+struct TableTexts
+{
+    QList<QStringList> rows;
+    QString missingCell;
+};
+TableTexts tableTexts(const QTableWidget &table);
+// The texts of the window's table, row by row. A cell without an item fails
+// the case with its row and column, and the rows end before its row.
 QList<QStringList> tableRows(const MainWindow &window);
 // The titles of the window's table columns.
 QStringList headerTexts(const MainWindow &window);

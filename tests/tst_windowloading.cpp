@@ -32,6 +32,8 @@ private slots:
 
     void fifoAtTheLogPath();
 
+    void tableReaderNamesAMissingCell();
+
 private:
     static QList<QStringList> recordRows(const MainWindow &window);
     static bool cellsHoldTheRecords(const MainWindow &window);
@@ -255,7 +257,8 @@ void TestWindowLoading::largeLogThreadedAsPlain()
             MainWindow window(logPath());
             result.records = window.loadedRecords();
             result.rows = tableRows(window);
-            if (!cellsHoldTheRecords(window))
+            // A missing cell has failed the case already.
+            if (QTest::currentTestFailed() || !cellsHoldTheRecords(window))
                 result.rows.clear();
         }
         result.echo = readFile(outputPath);
@@ -385,6 +388,19 @@ void TestWindowLoading::fifoAtTheLogPath()
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
     QCOMPARE(closer.boxes.size(), 1);
     QCOMPARE(closer.boxes[0].text, QStringLiteral("open file false"));
+}
+
+// The rows these cases compare read a cell that has no item as a failure
+// that names it, not a crash.
+void TestWindowLoading::tableReaderNamesAMissingCell()
+{
+    QTableWidget table(2, 2);
+    table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
+    table.setItem(0, 1, new QTableWidgetItem(QStringLiteral("b")));
+    table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("c")));
+    const TableTexts texts = tableTexts(table);
+    QCOMPARE(texts.rows, QList<QStringList>{ QStringList({ "a", "b" }) });
+    QCOMPARE(texts.missingCell, QStringLiteral("the table's cell at row 1, column 1 (from 0) has no item"));
 }
 
 QTEST_MAIN(TestWindowLoading)
