@@ -1,10 +1,12 @@
 #include "testsupport.h"
+#include "mainwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTest>
 
 #include <errno.h>
@@ -55,6 +57,49 @@ LoadingPath::LoadingPath(qsizetype chunkLines, int threads)
         tuning.threadedFrom = 0;
     }
     ScanLog::setTuning(tuning);
+}
+
+QTableWidget *tableOf(const MainWindow &window)
+{
+    return window.findChild<QTableWidget *>(QStringLiteral("showTable"));
+}
+
+TableTexts tableTexts(const QTableWidget &table)
+{
+    TableTexts texts;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QTableWidgetItem *item = table.item(row, column);
+            if (!item) {
+                texts.missingCell = QStringLiteral("the table's cell at row %1, column %2 (from 0) has no item")
+                                        .arg(row)
+                                        .arg(column);
+                return texts;
+            }
+            cells << item->text();
+        }
+        texts.rows << cells;
+    }
+    return texts;
+}
+
+QList<QStringList> tableRows(const MainWindow &window)
+{
+    const TableTexts texts = tableTexts(*tableOf(window));
+    // The case goes on to compare the rows, and fails there once more.
+    if (!texts.missingCell.isEmpty())
+        QTest::qFail(qPrintable(texts.missingCell), __FILE__, __LINE__);
+    return texts.rows;
+}
+
+QStringList headerTexts(const MainWindow &window)
+{
+    QTableWidget *table = tableOf(window);
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts << table->horizontalHeaderItem(column)->text();
+    return texts;
 }
 
 StandardErrorToFile::StandardErrorToFile(const QString &path)

@@ -6,13 +6,18 @@
 #include <QByteArray>
 #include <QMessageBox>
 #include <QObject>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+
+class MainWindow;
+class QTableWidget;
 
 // Collects the debug messages the program writes while it lives. Captures
 // nest: each one sees every message written while it lives, and they end in
@@ -34,6 +39,9 @@ private:
     const QtMessageHandler previous;
     QStringList captured;
 };
+
+// What DebugCapture::messages() gives when the program wrote nothing.
+inline const QStringList noMessages;
 
 // Puts Qt's default message handler in place of the test runner's while it
 // lives, so that messages reach standard error as in the program.
@@ -104,6 +112,35 @@ private:
     Q_DISABLE_COPY(LoadingPath)
     const ScanLog::Tuning saved;
 };
+
+// The paths a load can take: the calling thread alone (0), and worker
+// threads with chunks of 1, 2 and 3 lines.
+inline constexpr qsizetype loadingPaths[] = { 0, 1, 2, 3 };
+
+// Names the path of a failing comparison.
+#define ON_PATH(chunkLines) \
+    const auto onPath = qScopeGuard([&] { \
+        if (QTest::currentTestFailed()) \
+            qWarning("chunks of %d lines (0: no threads)", int(chunkLines)); \
+    })
+
+// The main window's table of records.
+QTableWidget *tableOf(const MainWindow &window);
+
+// The texts of a table's cells, row by row, up to the first cell that has no
+// item (the window never leaves one): missingCell names that cell, and rows
+// end before its row.
+struct TableTexts
+{
+    QList<QStringList> rows;
+    QString missingCell;
+};
+TableTexts tableTexts(const QTableWidget &table);
+// The texts of the window's table, row by row. A cell without an item fails
+// the case with its row and column, and the rows end before its row.
+QList<QStringList> tableRows(const MainWindow &window);
+// The titles of the window's table columns.
+QStringList headerTexts(const MainWindow &window);
 
 // Writes bytes to path, replacing what was there; false (with a warning
 // that names the path) when it could not. Check it: QVERIFY(writeFile(...)).

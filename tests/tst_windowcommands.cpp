@@ -1,0 +1,245 @@
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+// The main window's commands: clearing, refreshing and closing, the boxes
+// they show and the cursor while a shown window loads; and the permissions
+// the window gives the log and clearing keeps.
+class TestWindowCommands : public TestWithCaseDir
+{
+    Q_OBJECT
+
+private slots:
+
+    void constructionOpensUpTheLog();
+
+    void clearEmptiesTheLog();
+    void clearWithoutLog_data();
+    void clearWithoutLog();
+    void clearRefusedLeavesEverything();
+    void clearRefusedForUnwritableLog();
+    void refreshShowsAppendedRecords();
+    void closeHidesTheWindow();
+
+    void waitCursorWhileShownWindowLoads_data();
+    void waitCursorWhileShownWindowLoads();
+
+private:
+    QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
+
+};
+
+void TestWindowCommands::constructionOpensUpTheLog()
+{
+    QVERIFY(writeFile(logPath(), "{}\n"));
+    QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner));
+    MainWindow window(logPath());
+    QCOMPARE(fileMode(logPath()), 0777);
+}
+
+void TestWindowCommands::clearEmptiesTheLog()
+{
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
+    MainWindow window(logPath());
+    QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QCOMPARE(fileMode(logPath()), 0640);
+    QCOMPARE(tableOf(window)->rowCount(), 2);
+
+    MessageBoxCloser closer;
+    int rowsWhenShown = -1;
+    closer.onShown([&] { rowsWhenShown = tableOf(window)->rowCount(); });
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].title, QStringLiteral("tip"));
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("clean up"));
+    QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(closer.boxes[0].icon, QMessageBox::Information);
+    QCOMPARE(rowsWhenShown, 0);
+    QCOMPARE(QFileInfo(logPath()).size(), qint64(0));
+    QCOMPARE(fileMode(logPath()), 0640);
+    QCOMPARE(tableOf(window)->rowCount(), 0);
+    QCOMPARE(headerTexts(window).size(), 5);
+
+    // An already empty log stays empty and is confirmed all the same.
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 2);
+    QCOMPARE(closer.boxes[1].text, QStringLiteral("clean up"));
+    QCOMPARE(QFileInfo(logPath()).size(), qint64(0));
+}
+
+void TestWindowCommands::clearWithoutLog_data()
+{
+    QTest::addColumn<bool>("danglingLink");
+
+    QTest::newRow("no file") << false;
+    // A link to a missing file is a missing log too; clearing must not
+    // create the file it points to.
+    QTest::newRow("dangling link") << true;
+}
+
+void TestWindowCommands::clearWithoutLog()
+{
+    QFETCH(bool, danglingLink);
+    const QString target = casePath(QStringLiteral("gone.log"));
+    if (danglingLink)
+        QVERIFY(QFile::link(target, logPath()));
+
+    DebugCapture capture;
+    MainWindow window(logPath());
+    MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("clean up"));
+    QCOMPARE(capture.messages(), noMessages);
+    QVERIFY(!QFile::exists(logPath()));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QFileInfo(logPath()).isSymLink(), danglingLink);
+}
+
+void TestWindowCommands::clearRefusedLeavesEverything()
+{
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n"));
+    MainWindow window(logPath());
+    QVERIFY(QFile::remove(logPath()));
+    QVERIFY(QDir().mkdir(logPath()));
+
+    MessageBoxCloser closer;
+    DebugCapture capture;
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].title, QStringLiteral("warrning"));
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("open file false"));
+    QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(closer.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(tableOf(window)->rowCount(), 1);
+    QCOMPARE(capture.messages(), noMessages); // no reload
+}
+
+void TestWindowCommands::clearRefusedForUnwritableLog()
+{
+    // Another user's log that the operator may read but not write.
+    SKIP_WITHOUT_SECOND_USER();
+    SharedTempDir shared;
+    const QString path = shared.filePath(QStringLiteral("scanAppLog.log"));
+    const QByteArray log = "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n";
+    QVERIFY(writeFile(path, log));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    const UnprivilegedRun run = runUnprivileged({ QStringLiteral("clear"), path });
+    QCOMPARE(run.exitStatus, 0);
+    QCOMPARE(run.standardOutput, QByteArray("box: open file false\nrows: 2\n"));
+    QCOMPARE(readFile(path), log);
+}
+
+void TestWindowCommands::refreshShowsAppendedRecords()
+{
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n"));
+    MainWindow window(logPath());
+    QFile log(logPath());
+    QVERIFY(log.open(QIODevice::Append));
+    log.write("{\"userName\":\"b\"}\n");
+    log.close();
+
+    MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
+    QCOMPARE(tableRows(window),
+             (QList<QStringList>{ { "a", "", "", "", "" }, { "b", "", "", "", "" } }));
+    QVERIFY(closer.boxes.isEmpty());
+}
+
+void TestWindowCommands::closeHidesTheWindow()
+{
+    MainWindow window(logPath());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QPushButton *>(QStringLiteral("btn_close"))->click();
+    QVERIFY(!window.isVisible());
+}
+
+// The shape of the cursor that the program sets over all its windows, or -1
+// when it sets none.
+static int overrideShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
+
+static QList<int> shapesAtMessages;
+
+// Notes the cursor at each debug message, which load writes while it runs.
+static void noteCursor(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type == QtDebugMsg)
+        shapesAtMessages << overrideShape();
+}
+
+void TestWindowCommands::waitCursorWhileShownWindowLoads_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("cursorWhileLoading");
+
+    // Each way out of load: the whole log read, a bad line, no log, a log
+    // that cannot be opened.
+    const int wait = int(Qt::WaitCursor);
+    QTest::newRow("shown, log read") << true << "good" << wait;
+    QTest::newRow("shown, bad line") << true << "bad" << wait;
+    QTest::newRow("shown, no log") << true << "missing" << -1;
+    QTest::newRow("shown, log unreadable") << true << "directory" << wait;
+    QTest::newRow("hidden, log read") << false << "good" << -1;
+}
+
+void TestWindowCommands::waitCursorWhileShownWindowLoads()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, log);
+    QFETCH(int, cursorWhileLoading);
+
+    QVERIFY(writeFile(logPath(), "{}\n"));
+    MainWindow window(logPath());
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QVERIFY(QFile::remove(logPath()));
+    if (log == QLatin1String("good"))
+        QVERIFY(writeFile(logPath(), "{}\n{}\n"));
+    else if (log == QLatin1String("bad"))
+        QVERIFY(writeFile(logPath(), "{}\noops\n{}\n"));
+    else if (log == QLatin1String("directory"))
+        QVERIFY(QDir().mkdir(logPath()));
+
+    const LoadingPath path(0); // the messages come from this thread
+    shapesAtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(noteCursor);
+    window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(overrideShape(), -1);
+    if (log != QLatin1String("missing")) {
+        QVERIFY(!shapesAtMessages.isEmpty());
+        for (int shape : std::as_const(shapesAtMessages))
+            QCOMPARE(shape, cursorWhileLoading);
+    }
+
+    // The box that follows a clear's load has the ordinary cursor.
+    MessageBoxCloser closer;
+    int shapeAtBox = 0;
+    closer.onShown([&] { shapeAtBox = overrideShape(); });
+    DebugCapture quiet;
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(shapeAtBox, -1);
+}
+
+QTEST_MAIN(TestWindowCommands)
+#include "tst_windowcommands.moc"

@@ -1,0 +1,182 @@
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTranslator>
+
+// Gives the column-title text of the window its own translation.
+class HeaderTranslator : public QTranslator
+{
+public:
+    explicit HeaderTranslator(const QString &header) : header(header) {}
+
+    QString translate(const char *context, const char *sourceText, const char *,
+                      int) const override
+    {
+        if (qstrcmp(context, "MainWindow") == 0
+            && qstrcmp(sourceText, "UserName,Computer,FileName,ScanTime,ScanResult") == 0)
+            return header;
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QString header;
+};
+
+// The main window's form: its widgets, the table's columns and titles, the
+// layout of a wider window, the keyboard focus and the tab order.
+class TestWindowForm : public TestWithCaseDir
+{
+    Q_OBJECT
+
+private slots:
+
+    void form();
+    void alwaysFiveColumns_data();
+    void alwaysFiveColumns();
+
+    void keyboardFocus();
+
+private:
+    QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
+
+};
+
+void TestWindowForm::form()
+{
+    MainWindow window(logPath());
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.size(), QSize(505, 337));
+
+    const QList<std::pair<const char *, const char *>> buttons{
+        { "btn_clear", "clear list" }, { "btn_refreash", "refreash" }, { "btn_close", "close" } };
+    for (const auto &[name, text] : buttons) {
+        auto *button = window.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QCOMPARE(button->text(), QLatin1String(text));
+        QCOMPARE(button->maximumSize(), QSize(90, 28));
+    }
+    for (const char *name : { "centralWidget", "verticalWidget", "widget_2", "widget" })
+        QVERIFY2(window.findChild<QWidget *>(QLatin1String(name)), name);
+    QVERIFY(window.findChild<QStatusBar *>(QStringLiteral("statusBar")));
+
+    QTableWidget *table = tableOf(window);
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!table->dragEnabled());
+    QCOMPARE(table->horizontalScrollMode(), QAbstractItemView::ScrollPerItem);
+    QVERIFY(table->showGrid());
+    QVERIFY(table->verticalHeader()->isHidden());
+    QVERIFY(!table->isSortingEnabled());
+    QHeaderView *header = table->horizontalHeader();
+    for (int column = 0; column < 5; ++column)
+        QCOMPARE(header->sectionResizeMode(column),
+                 column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+
+    // Only the file-name column takes the extra width of a wider window.
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"alice\",\"fileName\":\"a.pdf\",\"scanResult\":\"ok\"}\n"));
+    window.load(logPath());
+    window.resize(600, 337);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<int> widths;
+    for (int column = 0; column < 5; ++column)
+        widths << header->sectionSize(column);
+    window.resize(900, 337);
+    QTRY_VERIFY(header->sectionSize(2) > widths[2]);
+    for (int column : { 0, 1, 3, 4 })
+        QCOMPARE(header->sectionSize(column), widths[column]);
+
+    // No trigger edits a cell.
+    QTableWidgetItem *cell = table->item(0, 0);
+    table->setCurrentItem(cell);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(cell).center());
+    QTest::keyClicks(table, QStringLiteral("x"));
+    QTest::keyClick(table, Qt::Key_F2);
+    QVERIFY(!table->isPersistentEditorOpen(cell));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("alice"));
+    QVERIFY(!table->findChild<QLineEdit *>());
+}
+
+void TestWindowForm::alwaysFiveColumns_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("titles");
+
+    QTest::newRow("catalogue text, blank after the second comma")
+        << QStringLiteral("用户名,计算机名, 文件名,扫描日期,扫描结果")
+        << QStringList{ "用户名", "计算机名", " 文件名", "扫描日期", "扫描结果" };
+    QTest::newRow("fewer parts") << QStringLiteral("A,B") << QStringList{ "A", "B", "3", "4", "5" };
+    QTest::newRow("more parts") << QStringLiteral("A,,C,D,E,F,G")
+                                << QStringList{ "A", "", "C", "D", "E" };
+}
+
+void TestWindowForm::alwaysFiveColumns()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, titles);
+
+    HeaderTranslator translator(header);
+    QCoreApplication::installTranslator(&translator);
+    QVERIFY(writeFile(logPath(), "{}\n"));
+    MainWindow window(logPath());
+    QCoreApplication::removeTranslator(&translator);
+
+    QTableWidget *table = tableOf(window);
+    QCOMPARE(table->columnCount(), 5);
+    QStringList shown;
+    for (int column = 0; column < 5; ++column) {
+        QTableWidgetItem *item = table->horizontalHeaderItem(column);
+        shown << (item ? item->text() : QString::number(column + 1));
+    }
+    QCOMPARE(shown, titles);
+}
+
+static QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+void TestWindowForm::keyboardFocus()
+{
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
+    MainWindow window(logPath());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Not on "clear list", the first in the focus order.
+    QCOMPARE(focusName(), QStringLiteral("showTable"));
+
+    // Tab and Shift+Tab leave the table and go round the buttons in the form's order.
+    const QStringList forward{ "btn_refreash", "btn_close", "btn_clear", "showTable" };
+    for (const QString &next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+    }
+    const QStringList backward{ "btn_clear", "btn_close", "btn_refreash", "showTable" };
+    for (const QString &next : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), next);
+    }
+
+    // The arrow keys still move between the cells.
+    QTableWidget *table = tableOf(window);
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentRow(), 1);
+    QCOMPARE(table->currentColumn(), 1);
+}
+
+QTEST_MAIN(TestWindowForm)
+#include "tst_windowform.moc"

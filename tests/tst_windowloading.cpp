@@ -1,0 +1,407 @@
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(QList<QStringList>)
+
+// The log as the window shows it: records and table rows on every loading
+// path, the table's items and growth, and logs that are missing or cannot
+// be opened.
+class TestWindowLoading : public TestWithCaseDir
+{
+    Q_OBJECT
+
+private slots:
+
+    void load_data();
+    void load();
+    void loadReplacesEarlierRows();
+    void largeLogThreadedAsPlain_data();
+    void largeLogThreadedAsPlain();
+    void itemsOfRecurringTextsStandAlone();
+    void shortFirstLinesKeepTheTableSmall_data();
+    void shortFirstLinesKeepTheTableSmall();
+    void missingOrUnreadableLogKeepsTheTable();
+
+    void fifoAtTheLogPath();
+
+    void tableReaderNamesAMissingCell();
+
+private:
+    static QList<QStringList> recordRows(const MainWindow &window);
+    static bool cellsHoldTheRecords(const MainWindow &window);
+    QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
+
+};
+
+QList<QStringList> TestWindowLoading::recordRows(const MainWindow &window)
+{
+    QList<QStringList> rows;
+    for (const Data &record : window.loadedRecords())
+        rows << QStringList{ record.userName, record.computerName, record.fileName,
+                             record.scanTime, record.scanResult };
+    return rows;
+}
+
+// Each cell holds its record's text; no text is null, an empty one included,
+// as decoding the log's (empty) value gives it.
+bool TestWindowLoading::cellsHoldTheRecords(const MainWindow &window)
+{
+    QTableWidget *table = tableOf(window);
+    const QList<Data> &records = window.loadedRecords();
+    if (table->rowCount() != records.size())
+        return false;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const Data &record = records.at(row);
+        const QString fields[] = { record.userName, record.computerName, record.fileName,
+                                   record.scanTime, record.scanResult };
+        for (int column = 0; column < 5; ++column) {
+            const QString text = table->item(row, column)->text();
+            if (text != fields[column] || text.isNull() || fields[column].isNull())
+                return false;
+        }
+    }
+    return true;
+}
+
+void TestWindowLoading::load_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QStringList>("messages");
+
+    const QByteArray alice = R"({"userName":"alice","computerName":"PC-1","fileName":"a.pdf","scanTime":"2026-12-01 09:00:00","scanResult":"save success"})";
+    const QByteArray bob = R"({"scanResult":"save faile","fileName":"b.pdf","scanTime":"2026-12-01 09:05:00","computerName":"PC-2","userName":"bob"})";
+    const QStringList aliceRow{ "alice", "PC-1", "a.pdf", "2026-12-01 09:00:00", "save success" };
+    const QStringList bobRow{ "bob", "PC-2", "b.pdf", "2026-12-01 09:05:00", "save faile" };
+    const QStringList emptyRow{ "", "", "", "", "" };
+    const QString a = QString::fromLatin1(alice);
+    const QString b = QString::fromLatin1(bob);
+
+    QTest::newRow("empty file") << QByteArray() << QList<QStringList>() << noMessages;
+    QTest::newRow("good lines")
+        << alice + "\n" + bob + "\n" << QList<QStringList>{ aliceRow, bobRow }
+        << QStringList{ a + "\n", b + "\n" };
+    QTest::newRow("last line without line end")
+        << alice + "\n" + bob << QList<QStringList>{ aliceRow, bobRow }
+        << QStringList{ a + "\n", b };
+    QTest::newRow("CR LF") << alice + "\r\n" + bob + "\r\n"
+                           << QList<QStringList>{ aliceRow, bobRow }
+                           << QStringList{ a + "\n", b + "\n" };
+    QTest::newRow("same record twice") << alice + "\n" + alice + "\n"
+                                       << QList<QStringList>{ aliceRow, aliceRow }
+                                       << QStringList{ a + "\n", a + "\n" };
+    QTest::newRow("ends with an empty line")
+        << alice + "\n\n" << QList<QStringList>{ aliceRow }
+        << QStringList{ a + "\n", "\n", "parse fail" };
+    QTest::newRow("empty line between good ones")
+        << alice + "\n\n" + bob + "\n" << QList<QStringList>{ aliceRow }
+        << QStringList{ a + "\n", "\n", "parse fail" };
+    QTest::newRow("bad line between good ones")
+        << alice + "\n{\"userName\":\n" + bob + "\n" << QList<QStringList>{ aliceRow }
+        << QStringList{ a + "\n", "{\"userName\":\n", "parse fail" };
+    QTest::newRow("bad first line") << "oops\n" + alice + "\n" << QList<QStringList>()
+                                    << QStringList{ "oops\n", "parse fail" };
+    QTest::newRow("empty object and null")
+        << QByteArray("{}\nnull\n") << QList<QStringList>{ emptyRow, emptyRow }
+        << QStringList{ "{}\n", "null\n" };
+    QTest::newRow("missing, extra, numeric and boolean members")
+        << QByteArray(R"({"userName":"carol","fileName":3,"scanTime":1.5,"scanResult":true,"pages":4})")
+        << QList<QStringList>{ { "carol", "", "3", "1.5", "true" } }
+        << QStringList{ R"({"userName":"carol","fileName":3,"scanTime":1.5,"scanResult":true,"pages":4})" };
+    QTest::newRow("escaped NUL ends the text")
+        << QByteArray(R"({"fileName":"ab\u0000cd"})")
+        << QList<QStringList>{ { "", "", "ab", "", "" } }
+        << QStringList{ R"({"fileName":"ab\u0000cd"})" };
+    QTest::newRow("comments are allowed")
+        << QByteArray("{\"userName\":\"dan\"} // from the service\n")
+        << QList<QStringList>{ { "dan", "", "", "", "" } }
+        << QStringList{ "{\"userName\":\"dan\"} // from the service\n" };
+    QTest::newRow("Chinese text")
+        << QByteArray("{\"userName\":\"张三\",\"fileName\":\"扫描文件.pdf\",\"scanResult\":\"\\u4fdd\\u5b58\"}\n")
+        << QList<QStringList>{ { "张三", "", "扫描文件.pdf", "", "保存" } }
+        << QStringList{ "{\"userName\":\"张三\",\"fileName\":\"扫描文件.pdf\",\"scanResult\":\"\\u4fdd\\u5b58\"}\n" };
+    QTest::newRow("pretty-printed record")
+        << QByteArray("{\n   \"userName\" : \"erin\"\n}\n") << QList<QStringList>()
+        << QStringList{ "{\n", "parse fail" };
+
+    // The reader throws on these; they end the read like a line that does not parse.
+    const QByteArray deep = QByteArray(1001, '[') + QByteArray(1001, ']');
+    QTest::newRow("nesting past the reader's limit")
+        << alice + "\n" + deep + "\n" + bob + "\n" << QList<QStringList>{ aliceRow }
+        << QStringList{ a + "\n", QString::fromLatin1(deep) + "\n", "parse fail" };
+    for (const char *root : { "[1,2]", "42", "\"text\"", "true" })
+        QTest::addRow("root %s", root)
+            << alice + "\n" + root + "\n" + bob + "\n" << QList<QStringList>{ aliceRow }
+            << QStringList{ a + "\n", QString::fromLatin1(root) + "\n", "parse fail" };
+    QTest::newRow("array and object members read as empty")
+        << QByteArray(R"({"userName":["x"],"computerName":{"a":1},"fileName":"f.pdf"})")
+        << QList<QStringList>{ { "", "", "f.pdf", "", "" } }
+        << QStringList{ R"({"userName":["x"],"computerName":{"a":1},"fileName":"f.pdf"})" };
+    // Null and empty texts in the same column: each cell keeps its record's.
+    QTest::newRow("empty and missing texts")
+        << QByteArray("{\"userName\":\"\"}\n{}\n{\"userName\":null,\"computerName\":\"\"}\n{\"userName\":\"\"}\n")
+        << QList<QStringList>{ emptyRow, emptyRow, emptyRow, emptyRow }
+        << QStringList{ "{\"userName\":\"\"}\n", "{}\n", "{\"userName\":null,\"computerName\":\"\"}\n",
+                        "{\"userName\":\"\"}\n" };
+    QTest::newRow("byte-order mark at the start")
+        << "\xEF\xBB\xBF" + alice + "\n" + bob + "\n"
+        << QList<QStringList>{ aliceRow, bobRow } << QStringList{ a + "\n", b + "\n" };
+}
+
+void TestWindowLoading::load()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, messages);
+
+    QVERIFY(writeFile(logPath(), log));
+    for (qsizetype chunkLines : loadingPaths) {
+        ON_PATH(chunkLines);
+        const LoadingPath path(chunkLines);
+        DebugCapture capture;
+        MainWindow window(logPath());
+
+        QCOMPARE(capture.messages(), messages);
+        QCOMPARE(recordRows(window), rows);
+        QCOMPARE(tableRows(window), rows);
+        QVERIFY(cellsHoldTheRecords(window));
+        QCOMPARE(headerTexts(window),
+                 QStringList({ "UserName", "Computer", "FileName", "ScanTime", "ScanResult" }));
+    }
+}
+
+void TestWindowLoading::loadReplacesEarlierRows()
+{
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
+    MainWindow window(logPath());
+    window.load(logPath());
+    QCOMPARE(tableRows(window).size(), 2);
+    QCOMPARE(window.loadedRecords().size(), 2);
+
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"c\"}\n"));
+    window.load(logPath());
+    QCOMPARE(tableRows(window), QList<QStringList>{ QStringList({ "c", "", "", "", "" }) });
+    QCOMPARE(headerTexts(window).size(), 5);
+}
+
+void TestWindowLoading::largeLogThreadedAsPlain_data()
+{
+    QTest::addColumn<int>("badLine");
+    QTest::addColumn<QByteArray>("lineEnd");
+
+    // Chunks of 1000 lines: the bad line falls just before, at and after
+    // the start of chunk 95, and on the last line.
+    QTest::newRow("no bad line") << -1 << QByteArray("\n");
+    QTest::newRow("bad line before a chunk edge") << 94999 << QByteArray("\n");
+    QTest::newRow("bad line at a chunk edge") << 95000 << QByteArray("\n");
+    QTest::newRow("bad line after a chunk edge") << 95001 << QByteArray("\n");
+    QTest::newRow("bad last line") << 99999 << QByteArray("\n");
+    QTest::newRow("CR LF, bad line at a chunk edge") << 95000 << QByteArray("\r\n");
+}
+
+void TestWindowLoading::largeLogThreadedAsPlain()
+{
+    QFETCH(int, badLine);
+    QFETCH(QByteArray, lineEnd);
+
+    // Unique and recurring texts, null and empty ones, numbers, Chinese.
+    QByteArray log;
+    for (int i = 0; i < 100000; ++i) {
+        if (i == badLine) {
+            log += "{\"userName\":" + lineEnd;
+            continue;
+        }
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 5) {
+        case 0:
+            log += R"({"userName":"user)" + n + R"(","computerName":"PC-1","fileName":"扫描)" + n
+                + R"(.pdf","scanTime":"2026-12-18","scanResult":"save success"})";
+            break;
+        case 1:
+            log += R"({"userName":"","computerName":"PC-2","fileName":)" + n + R"(,"scanResult":"save faile"})";
+            break;
+        case 2:
+            log += R"({"computerName":null,"scanResult":""})";
+            break;
+        case 3:
+            log += R"({"userName":"张三","scanTime":true,"scanResult":"scan faile"})";
+            break;
+        default:
+            log += "{}";
+        }
+        log += lineEnd;
+    }
+    QVERIFY(writeFile(logPath(), log));
+
+    struct Result
+    {
+        QList<Data> records;
+        QList<QStringList> rows;
+        QByteArray echo;
+    };
+    const QString outputPath = casePath(QStringLiteral("stderr.txt"));
+    const auto loadOn = [&](qsizetype chunkLines) {
+        const LoadingPath path(chunkLines, 4);
+        Result result;
+        {
+            const DefaultMessageHandler handler;
+            const StandardErrorToFile output(outputPath);
+            MainWindow window(logPath());
+            result.records = window.loadedRecords();
+            result.rows = tableRows(window);
+            // A missing cell has failed the case already.
+            if (QTest::currentTestFailed() || !cellsHoldTheRecords(window))
+                result.rows.clear();
+        }
+        result.echo = readFile(outputPath);
+        return result;
+    };
+    const Result plain = loadOn(0);
+    const Result threaded = loadOn(1000);
+    QCOMPARE(plain.records.size(), badLine < 0 ? 100000 : badLine);
+    QCOMPARE(plain.rows.size(), plain.records.size());
+    QCOMPARE(threaded.rows, plain.rows);
+    QCOMPARE(threaded.echo, plain.echo);
+    QCOMPARE(threaded.records.size(), plain.records.size());
+    for (qsizetype i = 0; i < plain.records.size(); ++i) {
+        const Data &a = plain.records.at(i);
+        const Data &b = threaded.records.at(i);
+        for (const auto field : { &Data::userName, &Data::computerName, &Data::fileName, &Data::scanTime,
+                                  &Data::scanResult }) {
+            if (a.*field != b.*field || (a.*field).isNull() != (b.*field).isNull())
+                QFAIL(qPrintable(QStringLiteral("record %1 differs").arg(i)));
+        }
+    }
+}
+
+void TestWindowLoading::itemsOfRecurringTextsStandAlone()
+{
+    // More distinct user names than are kept as templates.
+    QByteArray log;
+    for (int i = 0; i < 5000; ++i)
+        log += R"({"userName":"user)" + QByteArray::number(i) + R"(","computerName":"PC-1","scanResult":"save success"})" "\n";
+    QVERIFY(writeFile(logPath(), log));
+    MainWindow window(logPath());
+    QTableWidget *table = tableOf(window);
+    QCOMPARE(table->rowCount(), 5000);
+    const QTableWidgetItem plain(QStringLiteral("PC-1"));
+    for (int row : { 0, 1, 4095, 4096, 4999 }) {
+        QCOMPARE(table->item(row, 0)->text(), QStringLiteral("user%1").arg(row));
+        for (int column : { 0, 1, 4 }) {
+            const QTableWidgetItem *item = table->item(row, column);
+            QCOMPARE(item->type(), int(QTableWidgetItem::Type));
+            QCOMPARE(item->flags(), plain.flags());
+            QVERIFY(!item->data(Qt::ToolTipRole).isValid());
+            QCOMPARE(item->tableWidget(), table);
+        }
+    }
+    QVERIFY(table->item(0, 1) != table->item(1, 1));
+    table->item(0, 1)->setText(QStringLiteral("changed"));
+    table->item(1, 4)->setData(Qt::ToolTipRole, QStringLiteral("tip"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("changed"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("PC-1"));
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("PC-1"));
+    QVERIFY(!table->item(0, 4)->data(Qt::ToolTipRole).isValid());
+    QCOMPARE(table->item(1, 4)->data(Qt::ToolTipRole).toString(), QStringLiteral("tip"));
+}
+
+void TestWindowLoading::shortFirstLinesKeepTheTableSmall_data()
+{
+    QTest::addColumn<int>("emptyObjects");
+
+    // Before the table grows ahead of its rows, and once it does.
+    QTest::newRow("2,000 empty objects") << 2000;
+    QTest::newRow("65,536 empty objects") << 65536;
+}
+
+void TestWindowLoading::shortFirstLinesKeepTheTableSmall()
+{
+    QFETCH(int, emptyObjects);
+
+    // The table grows ahead of the rows it is given, by the size of the
+    // lines read so far; empty objects first and one long record after them
+    // must not make it take millions of rows on the way.
+    QByteArray log;
+    for (int i = 0; i < emptyObjects; ++i)
+        log += "{}\n";
+    log += R"({"fileName":")" + QByteArray(8 * 1024 * 1024, 'x') + "\"}\n";
+    QVERIFY(writeFile(logPath(), log));
+    const int rows = emptyObjects + 1;
+    for (qsizetype chunkLines : { qsizetype(0), qsizetype(1024) }) {
+        ON_PATH(chunkLines);
+        const LoadingPath path(chunkLines);
+        DebugCapture capture;
+        MainWindow window(logPath());
+        QTableWidget *table = tableOf(window);
+        int mostRows = 0;
+        connect(table->model(), &QAbstractItemModel::rowsInserted, &window,
+                [&] { mostRows = qMax(mostRows, table->rowCount()); });
+        window.load(logPath()); // as a refresh does
+        QCOMPARE(table->rowCount(), rows);
+        QVERIFY2(mostRows <= 4 * rows, qPrintable(QString::number(mostRows)));
+    }
+}
+
+void TestWindowLoading::missingOrUnreadableLogKeepsTheTable()
+{
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n"));
+    MainWindow window(logPath());
+    const QList<QStringList> shown = tableRows(window);
+    QCOMPARE(shown.size(), 1);
+
+    QVERIFY(QFile::remove(logPath()));
+    {
+        DebugCapture capture;
+        window.load(logPath());
+        QCOMPARE(capture.messages(), noMessages);
+    }
+    QVERIFY(window.loadedRecords().isEmpty());
+    QCOMPARE(tableRows(window), shown);
+
+    // A directory where the log should be exists but cannot be read.
+    QVERIFY(QDir().mkdir(logPath()));
+    DebugCapture capture;
+    window.load(logPath());
+    QCOMPARE(capture.messages(), QStringList{ "Can't open the file! \n" });
+    QVERIFY(window.loadedRecords().isEmpty());
+    QCOMPARE(tableRows(window), shown);
+}
+
+void TestWindowLoading::fifoAtTheLogPath()
+{
+    // Opening a FIFO would wait for a writer (or, for clearing, a reader)
+    // for ever; it is refused like any log that cannot be opened.
+    QVERIFY(mkfifo(QFile::encodeName(logPath()).constData(), 0644) == 0);
+    DebugCapture capture;
+    MainWindow window(logPath());
+    QCOMPARE(capture.messages(), QStringList{ "Can't open the file! \n" });
+
+    MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].text, QStringLiteral("open file false"));
+}
+
+// The rows these cases compare read a cell that has no item as a failure
+// that names it, not a crash.
+void TestWindowLoading::tableReaderNamesAMissingCell()
+{
+    QTableWidget table(2, 2);
+    table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
+    table.setItem(0, 1, new QTableWidgetItem(QStringLiteral("b")));
+    table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("c")));
+    const TableTexts texts = tableTexts(table);
+    QCOMPARE(texts.rows, QList<QStringList>{ QStringList({ "a", "b" }) });
+    QCOMPARE(texts.missingCell, QStringLiteral("the table's cell at row 1, column 1 (from 0) has no item"));
+}
+
+QTEST_MAIN(TestWindowLoading)
+#include "tst_windowloading.moc"
