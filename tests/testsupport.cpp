@@ -86,7 +86,12 @@ TableTexts tableTexts(const QTableWidget &table)
 
 QList<QStringList> tableRows(const MainWindow &window)
 {
-    const TableTexts texts = tableTexts(*tableOf(window));
+    return tableRows(*tableOf(window));
+}
+
+QList<QStringList> tableRows(const QTableWidget &table)
+{
+    const TableTexts texts = tableTexts(table);
     // The case goes on to compare the rows, and fails there once more.
     if (!texts.missingCell.isEmpty())
         QTest::qFail(qPrintable(texts.missingCell), __FILE__, __LINE__);

@@ -136,8 +136,10 @@ struct TableTexts
     QString missingCell;
 };
 TableTexts tableTexts(const QTableWidget &table);
-// The texts of the window's table, row by row. A cell without an item fails
-// the case with its row and column, and the rows end before its row.
+// The texts of the table, or the window's table, row by row. A cell without
+// an item fails the case with its row and column, and the rows end before
+// its row.
+QList<QStringList> tableRows(const QTableWidget &table);
 QList<QStringList> tableRows(const MainWindow &window);
 // The titles of the window's table columns.
 QStringList headerTexts(const MainWindow &window);

@@ -134,14 +134,7 @@ static QList<QStringList> tableOf(const QString &path, qsizetype chunkLines, QLi
         ScanLog::read(file, rows);
         rows.finish();
     }
-    QList<QStringList> cells;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        QStringList texts;
-        for (int column = 0; column < dataColumnCount; ++column)
-            texts << table.item(row, column)->text();
-        cells << texts;
-    }
-    return cells;
+    return tableRows(table);
 }
 
 void TestScanLog::tableFilledOnThreadsAsWithout()

@@ -44,9 +44,12 @@ private:
 QList<QStringList> TestWindowLoading::recordRows(const MainWindow &window)
 {
     QList<QStringList> rows;
-    for (const Data &record : window.loadedRecords())
-        rows << QStringList{ record.userName, record.computerName, record.fileName,
-                             record.scanTime, record.scanResult };
+    for (const Data &record : window.loadedRecords()) {
+        QStringList texts;
+        for (const DataColumn &column : dataColumns)
+            texts << record.*column.field;
+        rows << texts;
+    }
     return rows;
 }
 
@@ -59,12 +62,10 @@ bool TestWindowLoading::cellsHoldTheRecords(const MainWindow &window)
     if (table->rowCount() != records.size())
         return false;
     for (int row = 0; row < table->rowCount(); ++row) {
-        const Data &record = records.at(row);
-        const QString fields[] = { record.userName, record.computerName, record.fileName,
-                                   record.scanTime, record.scanResult };
-        for (int column = 0; column < 5; ++column) {
-            const QString text = table->item(row, column)->text();
-            if (text != fields[column] || text.isNull() || fields[column].isNull())
+        for (int column = 0; column < dataColumnCount; ++column) {
+            const QTableWidgetItem *item = table->item(row, column);
+            const QString &field = records.at(row).*dataColumns[column].field;
+            if (!item || item->text() != field || item->text().isNull() || field.isNull())
                 return false;
         }
     }
@@ -257,8 +258,7 @@ void TestWindowLoading::largeLogThreadedAsPlain()
             MainWindow window(logPath());
             result.records = window.loadedRecords();
             result.rows = tableRows(window);
-            // A missing cell has failed the case already.
-            if (QTest::currentTestFailed() || !cellsHoldTheRecords(window))
+            if (!cellsHoldTheRecords(window))
                 result.rows.clear();
         }
         result.echo = readFile(outputPath);
@@ -274,9 +274,9 @@ void TestWindowLoading::largeLogThreadedAsPlain()
     for (qsizetype i = 0; i < plain.records.size(); ++i) {
         const Data &a = plain.records.at(i);
         const Data &b = threaded.records.at(i);
-        for (const auto field : { &Data::userName, &Data::computerName, &Data::fileName, &Data::scanTime,
-                                  &Data::scanResult }) {
-            if (a.*field != b.*field || (a.*field).isNull() != (b.*field).isNull())
+        for (const DataColumn &column : dataColumns) {
+            if (a.*column.field != b.*column.field
+                || (a.*column.field).isNull() != (b.*column.field).isNull())
                 QFAIL(qPrintable(QStringLiteral("record %1 differs").arg(i)));
         }
     }
