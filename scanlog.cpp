@@ -282,6 +282,17 @@ ScanLog::Tuning ScanLog::tuning()
     return currentTuning;
 }
 
+int ScanLog::workerThreads(qint64 logSize)
+{
+    const Tuning tuning = ScanLog::tuning();
+    if (logSize < tuning.threadedFrom)
+        return 0;
+    if (tuning.threads > 0)
+        return tuning.threads;
+    const int threads = qMin(usableCores(), LoadingTuning::threadCap);
+    return threads == 1 ? 0 : threads;
+}
+
 void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
 {
     // Some editors and tools put a byte-order mark before the first record.
@@ -294,12 +305,8 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
         file.seek(sizeof start);
 
     const Tuning tuning = ScanLog::tuning();
-    int threads = tuning.threads > 0 ? tuning.threads : qMin(usableCores(), LoadingTuning::threadCap);
-    if (tuning.threads <= 0 && threads == 1)
-        threads = 0;
     struct stat status;
-    if (fstat(file.handle(), &status) != 0 || status.st_size < tuning.threadedFrom)
-        threads = 0;
+    const int threads = fstat(file.handle(), &status) == 0 ? workerThreads(status.st_size) : 0;
 
     LineSource source(file, qMax<qsizetype>(1, tuning.chunkLines), qMax<qsizetype>(1, tuning.blockSize));
     // Every line is echoed; written one by one, the echo would cost about

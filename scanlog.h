@@ -77,6 +77,11 @@ public:
     static void setTuning(const Tuning &tuning);
     static Tuning tuning();
 
+    // The worker threads that a read of a log of logSize bytes starts, under
+    // the tuning and on the cores the calling thread may run on now; 0 when
+    // the calling thread reads it alone. Fewer start when no more can be had.
+    static int workerThreads(qint64 logSize);
+
     // Reads file, open for reading in text mode and not read from yet, and
     // hands every chunk to consumer. A UTF-8 byte-order mark before the
     // first line is skipped.

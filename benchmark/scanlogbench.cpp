@@ -197,20 +197,6 @@ static void printTuning(const ScanLog::Tuning &tuning)
            qlonglong(tuning.chunkLines), qlonglong(tuning.threadedFrom), qlonglong(tuning.blockSize));
 }
 
-// The worker threads that ScanLog::read asks for, as it decides them, for a
-// log of bytes with the process held to cores; 0 when the calling thread
-// reads alone. Threads that then fail to start (under a memory limit, say)
-// are not seen here.
-static int workerThreads(const ScanLog::Tuning &tuning, qint64 bytes, int cores)
-{
-    if (bytes < tuning.threadedFrom)
-        return 0;
-    if (tuning.threads > 0)
-        return tuning.threads;
-    const int threads = std::min(cores, ScanLog::Tuning::threadCap);
-    return threads == 1 ? 0 : threads;
-}
-
 // Holds the process to the first count of the cores it was given (all of
 // them for 0); the threads that loading starts inherit it.
 static int holdToCores(const cpu_set_t &given, int count)
@@ -397,7 +383,7 @@ int main(int argc, char *argv[])
                     qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()), lines);
                 refresh = std::min(refresh, loadSeconds(window, path, echoPath));
             }
-            const int workers = workerThreads(tuning, bytes, cores);
+            const int workers = ScanLog::workerThreads(bytes);
             const QByteArray readOn = workers > 0 ? QByteArray::number(workers) + " threads" : "caller";
             printf("%10d %11lld %8.1f %6d %10s %8.3f %8.3f %8.2f %8.3f %8.2f %10ld\n", lines, bytes, bytes / 1048576.0,
                    cores, readOn.constData(), parse, load, load / parse, refresh, refresh / load, loadFaults);
