@@ -10,7 +10,10 @@ namespace {
 const qsizetype blockSize = 64 * 1024;
 
 // What the buffer in charge has gathered, shared with the message handler,
-// which may be called on any thread.
+// which may be called on any thread. It is made when first used, not when
+// the program starts. (Q_GLOBAL_STATIC would do the same, but under
+// ThreadSanitizer g++ warns of the fence in its destructor, and CI makes
+// warnings errors.)
 struct PendingOutput
 {
     QMutex mutex;
@@ -29,7 +32,11 @@ struct PendingOutput
     }
 };
 
-PendingOutput pending;
+PendingOutput &pendingOutput()
+{
+    static PendingOutput pending;
+    return pending;
+}
 
 // Qt as this platform builds it has no system log sink: its default handler
 // formats each message with the message pattern and writes it, in the
@@ -37,6 +44,7 @@ PendingOutput pending;
 // same, into the pending block.
 void bufferMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    PendingOutput &pending = pendingOutput();
     QMutexLocker locker(&pending.mutex);
     if (!pending.gathering || type != QtDebugMsg) {
         pending.write();
@@ -65,6 +73,7 @@ DebugOutputBuffer::DebugOutputBuffer()
     if (current != qtDefault)
         return;
     {
+        PendingOutput &pending = pendingOutput();
         QMutexLocker locker(&pending.mutex);
         pending.defaultHandler = qtDefault;
         pending.bytes.reserve(blockSize + 4096);
@@ -96,6 +105,7 @@ QByteArray DebugOutputBuffer::plainOutput(const QString &message) const
 
 void DebugOutputBuffer::addPlainOutput(const QByteArray &bytes)
 {
+    PendingOutput &pending = pendingOutput();
     QMutexLocker locker(&pending.mutex);
     pending.bytes += bytes;
     if (pending.bytes.size() >= blockSize)
@@ -108,6 +118,7 @@ DebugOutputBuffer::~DebugOutputBuffer()
         return;
     {
         // A message that arrives from here on goes straight out.
+        PendingOutput &pending = pendingOutput();
         QMutexLocker locker(&pending.mutex);
         pending.write();
         pending.bytes.squeeze();

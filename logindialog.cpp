@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 
 LoginDialog::LoginDialog(QWidget *parent)
     : LoginDialog(QFile::decodeName(InstallSettings::credentialFilePath()), parent)
@@ -19,6 +20,8 @@ LoginDialog::LoginDialog(const QString &credentialPath, QWidget *parent)
     , credentialPath(credentialPath)
 {
     ui->setupUi(this);
+    connect(ui->login, &QPushButton::clicked, this, &LoginDialog::attemptLogin);
+    connect(ui->cancel, &QPushButton::clicked, this, &LoginDialog::close);
     load(credentialPath);
 }
 
@@ -50,7 +53,7 @@ void LoginDialog::load(const QString &path)
     }
 }
 
-void LoginDialog::on_login_clicked()
+void LoginDialog::attemptLogin()
 {
     load(credentialPath);
     const QString userName = ui->txt_userName->text();
@@ -65,9 +68,4 @@ void LoginDialog::on_login_clicked()
     ui->txt_userName->clear();
     ui->txt_password->clear();
     ui->txt_userName->setFocus(Qt::OtherFocusReason);
-}
-
-void LoginDialog::on_cancel_clicked()
-{
-    close();
 }

@@ -27,8 +27,7 @@ public:
     const QString &currentPassword() const { return storedPassword; }
 
 private slots:
-    void on_login_clicked();
-    void on_cancel_clicked();
+    void attemptLogin();
 
 private:
     QString storedUserName;

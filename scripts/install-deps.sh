@@ -1,11 +1,12 @@
 #!/bin/bash
 # Installs the Debian packages the viewer needs. The build dependencies are
 # those of debian/control; --build installs only them (enough to build and
-# run the viewer), and without it the tools of the tests, the fuzzing and the
-# package checks come too; --ci adds what CI alone uses (mmdebstrap, for the
-# build in a chroot of the other Debian release). Does nothing when
-# everything is there already. No package is named by a version where the
-# unversioned one serves: the same names hold on Debian 12 and 13.
+# run the viewer), and without it the tools of the tests, the fuzzing, the
+# format and code checks and the package checks come too; --ci adds what CI
+# alone uses (mmdebstrap, for the build in a chroot of the other Debian
+# release). Does nothing when everything is there already. No package is
+# named by a version where the unversioned one serves: the same names hold on
+# Debian 12 and 13.
 #
 # --check PACKAGE... installs nothing: it fails, naming what is missing, unless
 # the build dependencies and the PACKAGEs are all installed.
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 test_tools=(
     xvfb xauth x11-utils xdotool imagemagick
-    clang libclang-rt-dev
+    clang libclang-rt-dev clang-format clazy
     lintian devscripts appstream desktop-file-utils passwd
 )
 tools=()
