@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QMessageBox>
-#include <QPushButton>
 
 LoginDialog::LoginDialog(QWidget *parent)
     : LoginDialog(QFile::decodeName(InstallSettings::credentialFilePath()), parent)
@@ -20,8 +19,6 @@ LoginDialog::LoginDialog(const QString &credentialPath, QWidget *parent)
     , credentialPath(credentialPath)
 {
     ui->setupUi(this);
-    connect(ui->login, &QPushButton::clicked, this, &LoginDialog::attemptLogin);
-    connect(ui->cancel, &QPushButton::clicked, this, &LoginDialog::close);
     load(credentialPath);
 }
 
@@ -53,7 +50,7 @@ void LoginDialog::load(const QString &path)
     }
 }
 
-void LoginDialog::attemptLogin()
+void LoginDialog::on_login_clicked()
 {
     load(credentialPath);
     const QString userName = ui->txt_userName->text();
@@ -68,4 +65,9 @@ void LoginDialog::attemptLogin()
     ui->txt_userName->clear();
     ui->txt_password->clear();
     ui->txt_userName->setFocus(Qt::OtherFocusReason);
+}
+
+void LoginDialog::on_cancel_clicked()
+{
+    close();
 }

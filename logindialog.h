@@ -27,7 +27,8 @@ public:
     const QString &currentPassword() const { return storedPassword; }
 
 private slots:
-    void attemptLogin();
+    void on_login_clicked();
+    void on_cancel_clicked();
 
 private:
     QString storedUserName;
