@@ -18,7 +18,8 @@ void chooseAppFont(QFont &font, const QStringList &systemFamilies, const QString
             font = QFont(families.first(), -1, -1, false);
         return;
     }
-    for (const char *family : { "Wenquanyi Bitmap Song", "Song Ti", "Ar Pl Uming Cn", "Ar Pl Ukai Cn" }) {
+    for (const char *family :
+         { "Wenquanyi Bitmap Song", "Song Ti", "Ar Pl Uming Cn", "Ar Pl Ukai Cn" }) {
         if (systemFamilies.contains(QLatin1String(family), Qt::CaseSensitive)) {
             font = QFont(QLatin1String(family), -1, -1, false);
             return;

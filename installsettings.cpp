@@ -29,4 +29,4 @@ const char *initialPassword()
     return INITIAL_PASSWORD;
 }
 
-}
+} // namespace InstallSettings

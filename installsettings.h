@@ -16,6 +16,6 @@ const char *pidFilePath();
 const char *initialUserName();
 const char *initialPassword();
 
-}
+} // namespace InstallSettings
 
 #endif // INSTALLSETTINGS_H

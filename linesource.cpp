@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 LineSource::LineSource(QFile &file, qsizetype batchLines, qsizetype blockSize)
-    : file(file), batchLines(batchLines), blockSize(blockSize), descriptor(file.handle()),
-      offset(file.pos())
+    : file(file)
+    , batchLines(batchLines)
+    , blockSize(blockSize)
+    , descriptor(file.handle())
+    , offset(file.pos())
 {
 }
 

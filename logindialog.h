@@ -4,7 +4,9 @@
 #include <QDialog>
 
 QT_BEGIN_NAMESPACE
-namespace Ui { class LoginDialog; }
+namespace Ui {
+class LoginDialog;
+}
 QT_END_NAMESPACE
 
 // Asks for the user name and password of the credential file and accepts

@@ -21,8 +21,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     : QMainWindow(parent)
-    , headerLabels(tr(dataHeaderSourceText)
-                       .split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive))
+    , headerLabels(
+          tr(dataHeaderSourceText).split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive))
     , saveSuccessText(tr("save success"))
     , saveFailText(tr("save faile"))
     , scanFailText(tr("scan faile"))
@@ -125,13 +125,13 @@ void MainWindow::on_btn_clear_clicked()
     if (QFile::exists(scanLogPath)
         && (!isRegularFileOrMissing(scanLogPath)
             || !file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::ExistingOnly))) {
-        QMessageBox::warning(this, tr("warrning"), tr("open file false"),
-                             QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox::warning(this, tr("warrning"), tr("open file false"), QMessageBox::Ok,
+                             QMessageBox::NoButton);
         return;
     }
     load(scanLogPath);
-    QMessageBox::information(this, tr("tip"), tr("clean up"),
-                             QMessageBox::Ok, QMessageBox::NoButton);
+    QMessageBox::information(this, tr("tip"), tr("clean up"), QMessageBox::Ok,
+                             QMessageBox::NoButton);
 }
 
 void MainWindow::on_btn_close_clicked()

@@ -122,7 +122,9 @@ class ThreadedRead
 {
 public:
     ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer)
-        : echo(echo), consumer(consumer), limit(size_t(threads) * LoadingTuning::chunksInFlightPerThread + 2)
+        : echo(echo)
+        , consumer(consumer)
+        , limit(size_t(threads) * LoadingTuning::chunksInFlightPerThread + 2)
     {
         try {
             workers.reserve(size_t(threads));
@@ -308,7 +310,8 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
     struct stat status;
     const int threads = fstat(file.handle(), &status) == 0 ? workerThreads(status.st_size) : 0;
 
-    LineSource source(file, qMax<qsizetype>(1, tuning.chunkLines), qMax<qsizetype>(1, tuning.blockSize));
+    LineSource source(file, qMax<qsizetype>(1, tuning.chunkLines),
+                      qMax<qsizetype>(1, tuning.blockSize));
     // Every line is echoed; written one by one, the echo would cost about
     // as much as reading the log.
     DebugOutputBuffer echo;

@@ -45,8 +45,11 @@ public:
 
 TableRows::TableRows(QTableWidget *table, QList<Data> &records, qint64 logSize,
                      const QString &saveSuccessText, const QString &saveFailText)
-    : table(table), records(records), logSize(logSize)
-    , saveSuccessText(saveSuccessText), saveFailText(saveFailText)
+    : table(table)
+    , records(records)
+    , logSize(logSize)
+    , saveSuccessText(saveSuccessText)
+    , saveFailText(saveFailText)
 {
 }
 

@@ -9,7 +9,7 @@ const char chunkLinesVariable[] = "SCANLOGBENCH_CHUNK_LINES";
 const char threadedFromVariable[] = "SCANLOGBENCH_THREADED_FROM";
 const char blockSizeVariable[] = "SCANLOGBENCH_BLOCK_SIZE";
 
-template<typename Figure>
+template <typename Figure>
 void readVariable(const char *name, Figure &figure)
 {
     bool ok = false;
@@ -18,7 +18,7 @@ void readVariable(const char *name, Figure &figure)
         figure = Figure(value);
 }
 
-}
+} // namespace
 
 void BenchTuning::putInEnvironment(const ScanLog::Tuning &tuning, QProcessEnvironment &environment)
 {

@@ -17,6 +17,6 @@ void putInEnvironment(const ScanLog::Tuning &tuning, QProcessEnvironment &enviro
 // rest keeps the program's own figures.
 void applyFromEnvironment();
 
-}
+} // namespace BenchTuning
 
 #endif // BENCHTUNING_H

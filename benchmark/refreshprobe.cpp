@@ -118,6 +118,6 @@ void installProbe()
     QCoreApplication::instance()->installEventFilter(new RefreshProbe);
 }
 
-}
+} // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(installProbe)

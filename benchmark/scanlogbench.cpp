@@ -52,11 +52,15 @@
 
 static void generateLog(const QString &path, int lines)
 {
-    static const char *const users[] = { "zhangsan", "lisi", "wangwu", "operator", "zhao.liu", "chen_ming" };
-    static const char *const computers[] = { "FINANCE-PC01", "HR-LAPTOP", "RECEPTION", "PRINT-SERVER", "DESIGN-MAC07" };
-    static const char *const names[] = { "发票", "合同扫描件", "报销单", "scan", "invoice", "会议纪要", "passport-copy" };
+    static const char *const users[] = { "zhangsan", "lisi",     "wangwu",
+                                         "operator", "zhao.liu", "chen_ming" };
+    static const char *const computers[] = { "FINANCE-PC01", "HR-LAPTOP", "RECEPTION",
+                                             "PRINT-SERVER", "DESIGN-MAC07" };
+    static const char *const names[] = { "发票",    "合同扫描件", "报销单",       "scan",
+                                         "invoice", "会议纪要",   "passport-copy" };
     static const char *const extensions[] = { "pdf", "jpg", "tif", "png" };
-    static const char *const results[] = { "save success", "save success", "save success", "save faile", "scan faile" };
+    static const char *const results[] = { "save success", "save success", "save success",
+                                           "save faile", "scan faile" };
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -65,20 +69,22 @@ static void generateLog(const QString &path, int lines)
     QByteArray line;
     for (int i = 0; i < lines; ++i) {
         const int second = i * 7;
-        line = QStringLiteral(
-                   R"({"userName":"%1","computerName":"%2","fileName":"%3_%4.%5","scanTime":"2026-%6-%7 %8:%9:%10","scanResult":"%11"})"
-                   "\n")
-                   .arg(QLatin1String(users[random.bounded(6)]), QLatin1String(computers[random.bounded(5)]),
-                        QString::fromUtf8(names[random.bounded(7)]))
-                   .arg(i, 7, 10, QLatin1Char('0'))
-                   .arg(QLatin1String(extensions[random.bounded(4)]))
-                   .arg(1 + (second / 2592000) % 12, 2, 10, QLatin1Char('0'))
-                   .arg(1 + (second / 86400) % 28, 2, 10, QLatin1Char('0'))
-                   .arg((second / 3600) % 24, 2, 10, QLatin1Char('0'))
-                   .arg((second / 60) % 60, 2, 10, QLatin1Char('0'))
-                   .arg(second % 60, 2, 10, QLatin1Char('0'))
-                   .arg(QLatin1String(results[random.bounded(5)]))
-                   .toUtf8();
+        line =
+            QStringLiteral(
+                R"({"userName":"%1","computerName":"%2","fileName":"%3_%4.%5","scanTime":"2026-%6-%7 %8:%9:%10","scanResult":"%11"})"
+                "\n")
+                .arg(QLatin1String(users[random.bounded(6)]),
+                     QLatin1String(computers[random.bounded(5)]),
+                     QString::fromUtf8(names[random.bounded(7)]))
+                .arg(i, 7, 10, QLatin1Char('0'))
+                .arg(QLatin1String(extensions[random.bounded(4)]))
+                .arg(1 + (second / 2592000) % 12, 2, 10, QLatin1Char('0'))
+                .arg(1 + (second / 86400) % 28, 2, 10, QLatin1Char('0'))
+                .arg((second / 3600) % 24, 2, 10, QLatin1Char('0'))
+                .arg((second / 60) % 60, 2, 10, QLatin1Char('0'))
+                .arg(second % 60, 2, 10, QLatin1Char('0'))
+                .arg(QLatin1String(results[random.bounded(5)]))
+                .toUtf8();
         file.write(line);
     }
 }
@@ -105,7 +111,8 @@ static void generateLog(const QString &path, int lines)
 }
 
 // The whole number that value spells, from least to most, or the usage.
-static qint64 numberOption(const QString &value, qint64 least, qint64 most = std::numeric_limits<int>::max())
+static qint64 numberOption(const QString &value, qint64 least,
+                           qint64 most = std::numeric_limits<int>::max())
 {
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
@@ -148,7 +155,8 @@ public:
     {
         fflush(stderr);
         saved = dup(STDERR_FILENO);
-        const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd =
+            open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, STDERR_FILENO);
         close(fd);
     }
@@ -190,11 +198,12 @@ static double peakResidentMiB()
 
 static void printTuning(const ScanLog::Tuning &tuning)
 {
-    const QByteArray threads = tuning.threads > 0
-        ? QByteArray::number(tuning.threads) + " threads"
-        : QByteArray("one thread a core (up to ") + QByteArray::number(ScanLog::Tuning::threadCap) + ")";
-    printf("tuning: %s, %lld lines a chunk, threaded from %lld bytes, blocks of %lld bytes\n", threads.constData(),
-           qlonglong(tuning.chunkLines), qlonglong(tuning.threadedFrom), qlonglong(tuning.blockSize));
+    const QByteArray threads = tuning.threads > 0 ? QByteArray::number(tuning.threads) + " threads"
+                                                  : QByteArray("one thread a core (up to ")
+            + QByteArray::number(ScanLog::Tuning::threadCap) + ")";
+    printf("tuning: %s, %lld lines a chunk, threaded from %lld bytes, blocks of %lld bytes\n",
+           threads.constData(), qlonglong(tuning.chunkLines), qlonglong(tuning.threadedFrom),
+           qlonglong(tuning.blockSize));
 }
 
 // Holds the process to the first count of the cores it was given (all of
@@ -253,7 +262,8 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath)
         process.start(QStringLiteral(BENCH_REFRESH_PROGRAM));
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
             || process.exitCode() != 0)
-            qFatal("the refresh build of the program failed: %s", process.readAllStandardOutput().constData());
+            qFatal("the refresh build of the program failed: %s",
+                   process.readAllStandardOutput().constData());
         for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
             if (!line.isEmpty())
                 printf("(g) %d lines, run %d, %s\n", lines, run + 1, line.constData());
@@ -263,7 +273,8 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath)
     QFile::resize(logPath, 0);
 }
 
-static void shortThenLongLoad(const QString &dir, const QString &emptyLogPath, const QString &echoPath)
+static void shortThenLongLoad(const QString &dir, const QString &emptyLogPath,
+                              const QString &echoPath)
 {
     const QString path = dir + QStringLiteral("/short-then-long.log");
     {
@@ -276,8 +287,9 @@ static void shortThenLongLoad(const QString &dir, const QString &emptyLogPath, c
     }
     MainWindow window(emptyLogPath);
     const double seconds = loadSeconds(window, path, echoPath);
-    printf("(h) 65,536 empty objects and one record of 60,000,000 bytes: %lld rows, %.3f s, peak %.0f MiB\n",
-           qlonglong(window.loadedRecords().size()), seconds, peakResidentMiB());
+    printf(
+        "(h) 65,536 empty objects and one record of 60,000,000 bytes: %lld rows, %.3f s, peak %.0f MiB\n",
+        qlonglong(window.loadedRecords().size()), seconds, peakResidentMiB());
     QFile::remove(path);
 }
 
@@ -356,8 +368,8 @@ int main(int argc, char *argv[])
     cpu_set_t given;
     if (sched_getaffinity(0, sizeof(given), &given) != 0)
         qFatal("cannot read the process's cores");
-    printf("%10s %11s %8s %6s %10s %8s %8s %8s %8s %8s %10s\n", "lines", "bytes", "MiB", "cores", "read on",
-           "(a) s", "(b) s", "(b)/(a)", "(c) s", "(c)/(b)", "(b) faults");
+    printf("%10s %11s %8s %6s %10s %8s %8s %8s %8s %8s %10s\n", "lines", "bytes", "MiB", "cores",
+           "read on", "(a) s", "(b) s", "(b)/(a)", "(c) s", "(c)/(b)", "(b) faults");
     for (int lines : sizes) {
         const QString path = dir.filePath(QStringLiteral("scan-%1.log").arg(lines));
         generateLog(path, lines);
@@ -380,17 +392,20 @@ int main(int argc, char *argv[])
                 load = std::min(load, loadSeconds(window, path, echoPath));
                 loadFaults = minorPageFaults() - faultsBefore;
                 if (window.loadedRecords().size() != lines)
-                    qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()), lines);
+                    qFatal("loaded %lld of %d lines", qlonglong(window.loadedRecords().size()),
+                           lines);
                 refresh = std::min(refresh, loadSeconds(window, path, echoPath));
             }
             const int workers = ScanLog::workerThreads(bytes);
-            const QByteArray readOn = workers > 0 ? QByteArray::number(workers) + " threads" : "caller";
-            printf("%10d %11lld %8.1f %6d %10s %8.3f %8.3f %8.2f %8.3f %8.2f %10ld\n", lines, bytes, bytes / 1048576.0,
-                   cores, readOn.constData(), parse, load, load / parse, refresh, refresh / load, loadFaults);
+            const QByteArray readOn =
+                workers > 0 ? QByteArray::number(workers) + " threads" : "caller";
+            printf("%10d %11lld %8.1f %6d %10s %8.3f %8.3f %8.2f %8.3f %8.2f %10ld\n", lines, bytes,
+                   bytes / 1048576.0, cores, readOn.constData(), parse, load, load / parse, refresh,
+                   refresh / load, loadFaults);
             fflush(stdout);
             if (lines == sizes.first() && count == coreCounts.first())
-                printf("(d) peak resident memory after loading %d lines on %d cores: %.0f MiB\n", lines, cores,
-                       peakResidentMiB());
+                printf("(d) peak resident memory after loading %d lines on %d cores: %.0f MiB\n",
+                       lines, cores, peakResidentMiB());
         }
         holdToCores(given, 0);
         QFile::remove(path);
@@ -408,7 +423,8 @@ int main(int argc, char *argv[])
     const int largest = sizes.first();
     generateLog(programLogPath, largest);
     const int largeRuns = std::min(startupRuns, 3);
-    printf("(f) start-up to the login dialog, scan log of %d lines, median of %d: %.0f ms\n", largest, largeRuns,
+    printf("(f) start-up to the login dialog, scan log of %d lines, median of %d: %.0f ms\n",
+           largest, largeRuns,
            startupMilliseconds(QStringLiteral(BENCH_PROGRAM), largeRuns, echoPath));
     writeEmptyFile(programLogPath);
     return 0;

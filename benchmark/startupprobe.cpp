@@ -35,6 +35,6 @@ void installProbe()
     QCoreApplication::instance()->installEventFilter(new LoginShownProbe);
 }
 
-}
+} // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(installProbe)

@@ -20,8 +20,7 @@
 
 DebugCapture *DebugCapture::innermost = nullptr;
 
-DebugCapture::DebugCapture()
-    : outer(innermost), previous(qInstallMessageHandler(capture))
+DebugCapture::DebugCapture() : outer(innermost), previous(qInstallMessageHandler(capture))
 {
     innermost = this;
 }
@@ -45,8 +44,7 @@ void DebugCapture::capture(QtMsgType type, const QMessageLogContext &, const QSt
         each->captured.append(message);
 }
 
-LoadingPath::LoadingPath(qsizetype chunkLines, int threads)
-    : saved(ScanLog::tuning())
+LoadingPath::LoadingPath(qsizetype chunkLines, int threads) : saved(ScanLog::tuning())
 {
     ScanLog::Tuning tuning;
     if (chunkLines == 0) {
@@ -72,9 +70,10 @@ TableTexts tableTexts(const QTableWidget &table)
         for (int column = 0; column < table.columnCount(); ++column) {
             const QTableWidgetItem *item = table.item(row, column);
             if (!item) {
-                texts.missingCell = QStringLiteral("the table's cell at row %1, column %2 (from 0) has no item")
-                                        .arg(row)
-                                        .arg(column);
+                texts.missingCell =
+                    QStringLiteral("the table's cell at row %1, column %2 (from 0) has no item")
+                        .arg(row)
+                        .arg(column);
                 return texts;
             }
             cells << item->text();
@@ -123,8 +122,7 @@ StandardErrorToFile::~StandardErrorToFile()
     close(saved);
 }
 
-MessageBoxCloser::MessageBoxCloser(QObject *parent)
-    : QObject(parent)
+MessageBoxCloser::MessageBoxCloser(QObject *parent) : QObject(parent)
 {
     connect(&timer, &QTimer::timeout, this, &MessageBoxCloser::poll);
     timer.start(10);
@@ -141,7 +139,8 @@ void MessageBoxCloser::poll()
     QStringList buttonTexts;
     for (const QAbstractButton *button : buttons)
         buttonTexts << button->text();
-    boxes.append({ box->windowTitle(), box->text(), box->standardButtons(), box->icon(), buttonTexts });
+    boxes.append(
+        { box->windowTitle(), box->text(), box->standardButtons(), box->icon(), buttonTexts });
     if (buttons.isEmpty())
         box->done(0);
     else
@@ -217,7 +216,8 @@ bool runsAsSecondUser()
 
 bool giveToUnprivilegedUser(const QString &path)
 {
-    return geteuid() != 0 || chown(QFile::encodeName(path).constData(), unprivilegedId, unprivilegedId) == 0;
+    return geteuid() != 0
+        || chown(QFile::encodeName(path).constData(), unprivilegedId, unprivilegedId) == 0;
 }
 
 void TestWithCaseDir::init()

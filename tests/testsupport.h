@@ -118,9 +118,9 @@ private:
 inline constexpr qsizetype loadingPaths[] = { 0, 1, 2, 3 };
 
 // Names the path of a failing comparison.
-#define ON_PATH(chunkLines) \
-    const auto onPath = qScopeGuard([&] { \
-        if (QTest::currentTestFailed()) \
+#define ON_PATH(chunkLines)                                                  \
+    const auto onPath = qScopeGuard([&] {                                    \
+        if (QTest::currentTestFailed())                                      \
             qWarning("chunks of %d lines (0: no threads)", int(chunkLines)); \
     })
 

@@ -23,7 +23,8 @@ void TestAppFont::initTestCase()
     // Before any case: the embedded font must be the process's first
     // application font, as it is in the program. All four fallback families
     // are "installed": the embedded font still wins.
-    chooseAppFont(embeddedChoice, { "Wenquanyi Bitmap Song", "Song Ti", "Ar Pl Uming Cn", "Ar Pl Ukai Cn" },
+    chooseAppFont(embeddedChoice,
+                  { "Wenquanyi Bitmap Song", "Song Ti", "Ar Pl Uming Cn", "Ar Pl Ukai Cn" },
                   QStringLiteral(":/setting/SIMHEI.TTF"));
 }
 
@@ -33,11 +34,13 @@ void TestAppFont::embeddedFontWins()
     QVERIFY(!families.isEmpty());
     QCOMPARE(embeddedChoice.family(), families.first());
     QCOMPARE(embeddedChoice, QFont(families.first(), -1, -1, false));
-    QVERIFY(QFontDatabase::writingSystems(families.first()).contains(QFontDatabase::SimplifiedChinese));
+    QVERIFY(
+        QFontDatabase::writingSystems(families.first()).contains(QFontDatabase::SimplifiedChinese));
 }
 
 void TestAppFont::fallback_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("systemFamilies");
     QTest::addColumn<QString>("chosen"); // empty: unchanged, after the message box
 
@@ -49,6 +52,7 @@ void TestAppFont::fallback_data()
     QTest::newRow("other case") << QStringList{ "song ti", "AR PL UKai CN" } << "";
     QTest::newRow("foundry suffix") << QStringList{ "Song Ti [Foundry]" } << "";
     QTest::newRow("none") << QStringList{ "DejaVu Sans" } << "";
+    // clang-format on
 }
 
 void TestAppFont::fallback()

@@ -37,7 +37,8 @@ QString segmentOf(const QXmlStreamReader &reader)
     if (attributes.isEmpty())
         return reader.name().toString();
     std::sort(attributes.begin(), attributes.end());
-    return reader.name().toString() + QLatin1Char('[') + attributes.join(QLatin1Char(',')) + QLatin1Char(']');
+    return reader.name().toString() + QLatin1Char('[') + attributes.join(QLatin1Char(','))
+        + QLatin1Char(']');
 }
 
 // The form in document order, one entry per element (its path from the root)
@@ -50,8 +51,9 @@ QList<FormEntry> entriesOf(const QByteArray &form, QString *error)
     qint64 textLine = 0;
     const auto flushText = [&] {
         if (!text.trimmed().isEmpty())
-            entries.append({ path.join(QLatin1Char('/')) + QStringLiteral(" = \"") + text + QLatin1Char('"'),
-                             textLine });
+            entries.append(
+                { path.join(QLatin1Char('/')) + QStringLiteral(" = \"") + text + QLatin1Char('"'),
+                  textLine });
         text.clear();
     };
 
@@ -102,7 +104,9 @@ QString firstDifference(const QByteArray &tavro, const QByteArray &merivo)
     const auto describe = [](const QList<FormEntry> &entries, qsizetype index) {
         if (index >= entries.size())
             return QStringLiteral("(nothing more)");
-        return QStringLiteral("line %1: %2").arg(entries.at(index).line).arg(entries.at(index).path);
+        return QStringLiteral("line %1: %2")
+            .arg(entries.at(index).line)
+            .arg(entries.at(index).path);
     };
     const qsizetype count = std::max(tavroEntries.size(), merivoEntries.size());
     for (qsizetype i = 0; i < count; ++i) {
@@ -146,9 +150,11 @@ private slots:
 
 void TestBrandForms::copiesDifferInLookOnly_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("form");
     QTest::newRow("mainwindow") << QStringLiteral("mainwindow.ui");
     QTest::newRow("logindialog") << QStringLiteral("logindialog.ui");
+    // clang-format on
 }
 
 void TestBrandForms::copiesDifferInLookOnly()
@@ -160,13 +166,15 @@ void TestBrandForms::copiesDifferInLookOnly()
     QVERIFY2(merivo.open(QIODevice::ReadOnly), qPrintable(merivo.fileName()));
 
     const QString difference = firstDifference(tavro.readAll(), merivo.readAll());
-    QVERIFY2(difference.isEmpty(),
-             qPrintable(QStringLiteral("tavro/%1 and merivo/%1 differ beyond their look, first at:%2")
-                            .arg(form, difference)));
+    QVERIFY2(
+        difference.isEmpty(),
+        qPrintable(QStringLiteral("tavro/%1 and merivo/%1 differ beyond their look, first at:%2")
+                       .arg(form, difference)));
 }
 
 void TestBrandForms::comparison_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("merivo");
     QTest::addColumn<QString>("firstDifferingEntry");
 
@@ -183,6 +191,7 @@ void TestBrandForms::comparison_data()
         "<widget class=\"QPushButton\" name=\"help\"/>\n  <widget class=\"QPushButton\" name=\"login\">",
         "widget[class=QPushButton,name=help]");
     row("renamed object", R"(name="login")", R"(name="signIn")", "widget[class=QPushButton,name=signIn]");
+    // clang-format on
 }
 
 void TestBrandForms::comparison()

@@ -34,8 +34,9 @@ void TestCatalogue::bundle()
     while (it.hasNext())
         files << it.next();
     files.sort();
-    QCOMPARE(files, QStringList({ ":/setting/SIMHEI.TTF", ":/setting/merivo_ui.qm",
-                                  ":/setting/merivo_ui.ts", ":/setting/ui.qm", ":/setting/ui.ts" }));
+    QCOMPARE(files,
+             QStringList({ ":/setting/SIMHEI.TTF", ":/setting/merivo_ui.qm",
+                           ":/setting/merivo_ui.ts", ":/setting/ui.qm", ":/setting/ui.ts" }));
 }
 
 void TestCatalogue::desktopBundle()
@@ -47,7 +48,7 @@ void TestCatalogue::desktopBundle()
 
     // The icon, drawn at each size a desktop asks for.
     const QIcon icon = applicationIcon();
-    const QList<QSize> sizes{ { 16, 16 }, { 24, 24 }, { 32, 32 }, { 48, 48 },
+    const QList<QSize> sizes{ { 16, 16 }, { 24, 24 },   { 32, 32 },  { 48, 48 },
                               { 64, 64 }, { 128, 128 }, { 256, 256 } };
     QCOMPARE(icon.availableSizes(), sizes);
     for (const QSize &size : sizes) {
@@ -60,6 +61,7 @@ void TestCatalogue::desktopBundle()
 
 void TestCatalogue::catalogue_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("context");
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("translation");
@@ -97,6 +99,7 @@ void TestCatalogue::catalogue_data()
     QTest::newRow("one letter off") << QByteArray("MainWindow") << QByteArray("refresh") << QString() << QString();
     QTest::newRow("other case") << QByteArray("LoginDialog") << QByteArray("Login") << QString() << QString();
     QTest::newRow("other context") << QByteArray("LoginDialog") << QByteArray("close") << QString() << QString();
+    // clang-format on
 }
 
 void TestCatalogue::catalogue()
@@ -128,13 +131,18 @@ void TestCatalogue::windowsAreTranslated()
     QCOMPARE(login.windowTitle(), QStringLiteral("登录"));
     QCOMPARE(login.findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("用户名"));
     QCOMPARE(login.findChild<QLabel *>(QStringLiteral("label_2"))->text(), QStringLiteral("密码"));
-    QCOMPARE(login.findChild<QPushButton *>(QStringLiteral("login"))->text(), QStringLiteral("登录"));
-    QCOMPARE(login.findChild<QPushButton *>(QStringLiteral("cancel"))->text(), QStringLiteral("取消"));
+    QCOMPARE(login.findChild<QPushButton *>(QStringLiteral("login"))->text(),
+             QStringLiteral("登录"));
+    QCOMPARE(login.findChild<QPushButton *>(QStringLiteral("cancel"))->text(),
+             QStringLiteral("取消"));
 
     QCOMPARE(window.windowTitle(), QStringLiteral("tavro扫描日志"));
-    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->text(), QStringLiteral("清除列表"));
-    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->text(), QStringLiteral("刷新"));
-    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_close"))->text(), QStringLiteral("关闭"));
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->text(),
+             QStringLiteral("清除列表"));
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->text(),
+             QStringLiteral("刷新"));
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_close"))->text(),
+             QStringLiteral("关闭"));
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("showTable"));
     QStringList titles;
     for (int column = 0; column < table->columnCount(); ++column)

@@ -27,13 +27,13 @@ private slots:
 
 private:
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
-
 };
 
 static QByteArray record(int sequence)
 {
-    return QStringLiteral(R"({"userName":"writer","computerName":"PC-%1","fileName":"扫描_%1.pdf","scanTime":"2026-12-18 10:00:00","scanResult":"save success"})"
-                          "\n")
+    return QStringLiteral(
+               R"({"userName":"writer","computerName":"PC-%1","fileName":"扫描_%1.pdf","scanTime":"2026-12-18 10:00:00","scanResult":"save success"})"
+               "\n")
         .arg(sequence)
         .toUtf8();
 }
@@ -58,7 +58,8 @@ static pid_t startWriter(const QString &path, int records, bool halves)
             if (write(fd, line.constData(), size_t(half)) != half)
                 _exit(3);
             usleep(200);
-            if (write(fd, line.constData() + half, size_t(line.size() - half)) != line.size() - half)
+            if (write(fd, line.constData() + half, size_t(line.size() - half))
+                != line.size() - half)
                 _exit(3);
         } else if (write(fd, line.constData(), size_t(line.size())) != line.size()) {
             _exit(3);
@@ -80,7 +81,8 @@ static bool consecutiveRecords(const QList<Data> &rows, int first)
     for (int i = 0; i < rows.size(); ++i) {
         const Data &row = rows.at(i);
         const QString sequence = QString::number(first + i);
-        if (row.userName != QLatin1String("writer") || row.computerName != QLatin1String("PC-") + sequence
+        if (row.userName != QLatin1String("writer")
+            || row.computerName != QLatin1String("PC-") + sequence
             || row.fileName != QStringLiteral("扫描_%1.pdf").arg(sequence)
             || row.scanTime != QLatin1String("2026-12-18 10:00:00")
             || row.scanResult != QLatin1String("save success"))
@@ -91,10 +93,12 @@ static bool consecutiveRecords(const QList<Data> &rows, int first)
 
 void TestConcurrency::loadWhileAWriterAppends_data()
 {
+    // clang-format off
     QTest::addColumn<int>("chunkLines");
 
     QTest::newRow("no threads") << 0;
     QTest::newRow("threads, chunks of 3 lines") << 3;
+    // clang-format on
 }
 
 void TestConcurrency::loadWhileAWriterAppends()
@@ -130,7 +134,8 @@ void TestConcurrency::loadWhileAWriterAppends()
     window.load(logPath());
     QCOMPARE(window.loadedRecords().size(), qsizetype(3000));
     QVERIFY(consecutiveRecords(window.loadedRecords(), 0));
-    qInfo("%d loads while the writer appended, %d of them ended at a half-written line", loads, halfLines);
+    qInfo("%d loads while the writer appended, %d of them ended at a half-written line", loads,
+          halfLines);
     QVERIFY(loads > 1);
 }
 
@@ -139,7 +144,8 @@ void TestConcurrency::clearWhileAWriterAppends()
     QVERIFY(writeFile(logPath(), QByteArray()));
     MainWindow window(logPath());
     DebugCapture capture;
-    QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(
+        QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     struct stat before;
     QCOMPARE(stat(QFile::encodeName(logPath()).constData(), &before), 0);
 
@@ -162,7 +168,10 @@ void TestConcurrency::clearWhileAWriterAppends()
     const QList<QByteArray> lines = readFile(logPath()).split('\n');
     QVERIFY(lines.size() > 1);
     QVERIFY(lines.last().isEmpty());
-    const int first = QString::fromUtf8(lines.first()).section(QStringLiteral("PC-"), 1).section(QLatin1Char('"'), 0, 0).toInt();
+    const int first = QString::fromUtf8(lines.first())
+                          .section(QStringLiteral("PC-"), 1)
+                          .section(QLatin1Char('"'), 0, 0)
+                          .toInt();
     QVERIFY(first > 100);
     for (int i = 0; i + 1 < lines.size(); ++i)
         QCOMPARE(lines.at(i) + '\n', record(first + i));
@@ -189,10 +198,12 @@ void TestConcurrency::fiftyStartsAtOnce()
             while (read(barrier[0], &byte, 1) > 0) {
             }
             dup2(holdOpen[0], STDIN_FILENO);
-            const int out = open(QFile::encodeName(casePath(QStringLiteral("out-%1").arg(i))).constData(),
-                                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out =
+                open(QFile::encodeName(casePath(QStringLiteral("out-%1").arg(i))).constData(),
+                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, STDOUT_FILENO);
-            execl(program.constData(), program.constData(), path.constData(), static_cast<char *>(nullptr));
+            execl(program.constData(), program.constData(), path.constData(),
+                  static_cast<char *>(nullptr));
             _exit(3);
         }
         starts << child;

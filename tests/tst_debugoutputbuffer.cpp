@@ -19,7 +19,6 @@ private slots:
 
 private:
     QString outputPath() const { return casePath(QStringLiteral("stderr.txt")); }
-
 };
 
 void TestDebugOutputBuffer::sameBytesInTheSameOrder()

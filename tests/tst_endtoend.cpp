@@ -115,14 +115,16 @@ static QStringList iconSizes(const QString &window)
         return {};
     QStringList sizes;
     const QRegularExpression size(QStringLiteral("Icon \\((\\d+ x \\d+)\\)"));
-    for (auto match = size.globalMatch(QString::fromLatin1(xprop.readAllStandardOutput())); match.hasNext();)
+    for (auto match = size.globalMatch(QString::fromLatin1(xprop.readAllStandardOutput()));
+         match.hasNext();)
         sizes << match.next().captured(1);
     return sizes;
 }
 
 static QSize windowSize(const QString &window)
 {
-    const QStringList lines = xdotool({ "getwindowgeometry", "--shell", window }).split(QLatin1Char('\n'));
+    const QStringList lines =
+        xdotool({ "getwindowgeometry", "--shell", window }).split(QLatin1Char('\n'));
     QSize size;
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1String("WIDTH=")))
@@ -159,13 +161,15 @@ void TestEndToEnd::initTestCase()
 {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("no X server: run the tests through ctest, which starts one for them, or with DISPLAY set");
+        QSKIP(
+            "no X server: run the tests through ctest, which starts one for them, or with DISPLAY set");
     QVERIFY2(!xdotool({ "getdisplaygeometry" }).isEmpty(), "xdotool cannot reach the X server");
     // An X server started without -noreset resets when its last client
     // leaves, and refuses connections meanwhile: between two starts of the
     // program, say. One client that waits for a window that never comes
     // keeps it up.
-    serverKeeper.start(QStringLiteral("xdotool"), { "search", "--sync", "--name", "^never shown$" });
+    serverKeeper.start(QStringLiteral("xdotool"),
+                       { "search", "--sync", "--name", "^never shown$" });
     QVERIFY(serverKeeper.waitForStarted(5000));
 }
 
@@ -181,7 +185,8 @@ void TestEndToEnd::init()
     QVERIFY(QDir().mkpath(QStringLiteral(E2E_SCAN_DIR)));
     QVERIFY(QFile::copy(QStringLiteral(SAMPLE_LOG), scanFile(QStringLiteral("scanAppLog.log"))));
     QVERIFY(QFile::setPermissions(scanFile(QStringLiteral("scanAppLog.log")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                      | QFile::ReadOther));
 }
 
 void TestEndToEnd::cleanup()
@@ -285,7 +290,8 @@ QString TestEndToEnd::logIn(QProcess &app)
 {
     const QString login = waitForWindow(loginTitle);
     if (login.isEmpty()) {
-        qWarning("no login dialog: %s", readFile(app.property("debugOutput").toString()).constData());
+        qWarning("no login dialog: %s",
+                 readFile(app.property("debugOutput").toString()).constData());
         return QString();
     }
     typeInto(login, QStringLiteral("tekul"));
@@ -346,9 +352,11 @@ void TestEndToEnd::keyboardWalk()
 
 void TestEndToEnd::loginCancelled_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("escape");
     QTest::newRow("cancel button") << false;
     QTest::newRow("Escape") << true;
+    // clang-format on
 }
 
 void TestEndToEnd::loginCancelled()

@@ -32,8 +32,9 @@ void TestLocaleText::initTestCase()
     QVERIFY(dir.isValid());
     // A GB18030 locale of our own, so the machine needs none installed.
     QProcess localedef;
-    localedef.start(QStringLiteral("localedef"),
-                    { "-i", "zh_CN", "-f", "GB18030", dir.filePath(QStringLiteral("zh_CN.GB18030")) });
+    localedef.start(
+        QStringLiteral("localedef"),
+        { "-i", "zh_CN", "-f", "GB18030", dir.filePath(QStringLiteral("zh_CN.GB18030")) });
     QVERIFY(localedef.waitForFinished(60000));
     QVERIFY2(localedef.exitCode() == 0, localedef.readAllStandardError().constData());
     qputenv("LOCPATH", QFile::encodeName(dir.path()));
@@ -46,6 +47,7 @@ void TestLocaleText::cleanupTestCase()
 
 void TestLocaleText::decodesInTheLocalesEncoding_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QByteArray>("codeset");
     QTest::addColumn<QByteArray>("fileName");
@@ -56,6 +58,7 @@ void TestLocaleText::decodesInTheLocalesEncoding_data()
     QTest::newRow("C locale keeps UTF-8") << QByteArray("C") << QByteArray("ANSI_X3.4-1968")
                                           << name.toUtf8();
     QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8") << QByteArray("UTF-8") << name.toUtf8();
+    // clang-format on
 }
 
 void TestLocaleText::decodesInTheLocalesEncoding()
@@ -79,6 +82,7 @@ void TestLocaleText::decodesInTheLocalesEncoding()
 
 void TestLocaleText::utf8LocaleReadsAsQtsLocal8Bit_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("Chinese") << QByteArray("合同扫描件_0000123.pdf");
@@ -90,6 +94,7 @@ void TestLocaleText::utf8LocaleReadsAsQtsLocal8Bit_data()
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80x");
     QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
     QTest::newRow("Latin-1 bytes") << QByteArray("caf\xE9");
+    // clang-format on
 }
 
 // Under a UTF-8 locale values are decoded the way Qt reads local 8-bit text.

@@ -39,7 +39,6 @@ private:
     QString authPath() const { return casePath(QStringLiteral("auth")); }
     static bool attempt(LoginDialog &dialog, const QString &userName, const QString &password,
                         MessageBoxCloser &closer);
-
 };
 
 // What a new credential file holds, byte for byte.
@@ -54,6 +53,7 @@ static const QByteArray earlierFile = "{\"userName\":\"before\",\"password\":\"b
 
 void TestLoginDialog::credentialFile_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("userName");
@@ -108,6 +108,7 @@ void TestLoginDialog::credentialFile_data()
     QTest::newRow("nesting past the reader's limit")
         << true << "{\"userName\":" + QByteArray(1001, '[') + QByteArray(1001, ']') + "}" << "before"
         << "old" << parseFail << false;
+    // clang-format on
 }
 
 void TestLoginDialog::credentialFile()
@@ -127,8 +128,9 @@ void TestLoginDialog::credentialFile()
     QFile::remove(authPath());
     if (exists) {
         QVERIFY(writeFile(authPath(), content));
-        QVERIFY(QFile::setPermissions(authPath(), QFile::ReadOwner | QFile::WriteOwner
-                                                      | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(authPath(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                          | QFile::ReadOther));
     }
     DebugCapture capture;
     dialog.load(authPath());
@@ -202,6 +204,7 @@ void TestLoginDialog::fifoAtThePath()
 
 void TestLoginDialog::linkAtThePath_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("targetExists");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("messages");
@@ -212,6 +215,7 @@ void TestLoginDialog::linkAtThePath_data()
     // An existing file behind the link is the credential file itself.
     QTest::newRow("to an empty file") << true << QByteArray() << QStringList();
     QTest::newRow("to a one-byte file") << true << QByteArray("\n") << QStringList();
+    // clang-format on
 }
 
 void TestLoginDialog::linkAtThePath()
@@ -223,7 +227,8 @@ void TestLoginDialog::linkAtThePath()
     const QString target = casePath(QStringLiteral("elsewhere"));
     if (targetExists) {
         QVERIFY(writeFile(target, content));
-        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     }
     QVERIFY(QFile::link(target, authPath()));
     DebugCapture capture;
@@ -247,8 +252,9 @@ void TestLoginDialog::replacedFileOfAnotherOwner()
     SharedTempDir shared;
     const QString path = shared.filePath(QStringLiteral("auth"));
     QVERIFY(writeFile(path, "\n"));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                            | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(path,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                      | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     QCOMPARE(runUnprivileged({ QStringLiteral("login"), path }).exitStatus, 0);
     QCOMPARE(readFile(path), createdFile);
     QCOMPARE(fileMode(path), 0666);
@@ -256,10 +262,12 @@ void TestLoginDialog::replacedFileOfAnotherOwner()
 
 void TestLoginDialog::readOnlyShortFile_data()
 {
+    // clang-format off
     QTest::addColumn<QFile::Permissions>("permissions");
 
     QTest::newRow("0444") << (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QTest::newRow("0000") << QFile::Permissions();
+    // clang-format on
 }
 
 void TestLoginDialog::readOnlyShortFile()
@@ -293,7 +301,12 @@ void TestLoginDialog::form()
     QCOMPARE(dialog.minimumSize(), QSize(373, 234));
     QCOMPARE(dialog.maximumSize(), QSize(373, 234));
 
-    const struct { const char *name; QRect geometry; const char *text; } widgets[] = {
+    const struct
+    {
+        const char *name;
+        QRect geometry;
+        const char *text;
+    } widgets[] = {
         { "label", { 50, 60, 101, 20 }, "userName" },
         { "label_2", { 50, 120, 81, 20 }, "password" },
         { "txt_userName", { 150, 50, 141, 28 }, "" },
@@ -318,8 +331,8 @@ void TestLoginDialog::form()
     QCOMPARE(dialog.size(), QSize(373, 234));
 }
 
-bool TestLoginDialog::attempt(LoginDialog &dialog, const QString &userName,
-                              const QString &password, MessageBoxCloser &closer)
+bool TestLoginDialog::attempt(LoginDialog &dialog, const QString &userName, const QString &password,
+                              MessageBoxCloser &closer)
 {
     const qsizetype boxesBefore = closer.boxes.size();
     dialog.findChild<QLineEdit *>(QStringLiteral("txt_userName"))->setText(userName);
@@ -331,6 +344,7 @@ bool TestLoginDialog::attempt(LoginDialog &dialog, const QString &userName,
 
 void TestLoginDialog::login_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("password");
@@ -348,6 +362,7 @@ void TestLoginDialog::login_data()
     QTest::newRow("plain password in the file")
         << QByteArray(R"({"userName":"tekul","password":"8073"})") << "tekul" << "8073" << false;
     QTest::newRow("unparsable file") << QByteArray("tekul 8073") << "tekul" << "8073" << false;
+    // clang-format on
 }
 
 void TestLoginDialog::login()
@@ -413,10 +428,12 @@ void TestLoginDialog::rereadsAtEveryAttempt()
 
 void TestLoginDialog::rejectEndsTheDialog_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("how");
     QTest::newRow("cancel") << "cancel";
     QTest::newRow("window close") << "close";
     QTest::newRow("Escape") << "escape";
+    // clang-format on
 }
 
 void TestLoginDialog::rejectEndsTheDialog()
@@ -425,7 +442,8 @@ void TestLoginDialog::rejectEndsTheDialog()
     QVERIFY(writeFile(authPath(), createdFile));
     LoginDialog dialog(authPath());
     QTimer::singleShot(0, &dialog, [&] {
-        dialog.findChild<QLineEdit *>(QStringLiteral("txt_userName"))->setText(QStringLiteral("tekul"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("txt_userName"))
+            ->setText(QStringLiteral("tekul"));
         if (how == QLatin1String("cancel"))
             dialog.findChild<QPushButton *>(QStringLiteral("cancel"))->click();
         else if (how == QLatin1String("close"))

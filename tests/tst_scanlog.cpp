@@ -56,8 +56,9 @@ private:
 
 static QByteArray record(int sequence)
 {
-    return QStringLiteral(R"({"userName":"writer","fileName":"扫描_%1.pdf","scanTime":"2026-12-18 10:00:00","scanResult":"save success"})"
-                          "\n")
+    return QStringLiteral(
+               R"({"userName":"writer","fileName":"扫描_%1.pdf","scanTime":"2026-12-18 10:00:00","scanResult":"save success"})"
+               "\n")
         .arg(sequence)
         .toUtf8();
 }
@@ -73,6 +74,7 @@ static QByteArray logOf(int lines)
 
 void TestScanLog::logCutShortOrRemovedWhileRead_data()
 {
+    // clang-format off
     QTest::addColumn<int>("chunkLines");
     QTest::addColumn<bool>("removed");
 
@@ -80,6 +82,7 @@ void TestScanLog::logCutShortOrRemovedWhileRead_data()
     QTest::newRow("cut short, threads") << 100 << false;
     QTest::newRow("removed, no threads") << 0 << true;
     QTest::newRow("removed, threads") << 100 << true;
+    // clang-format on
 }
 
 void TestScanLog::logCutShortOrRemovedWhileRead()
@@ -130,7 +133,8 @@ static QList<QStringList> tableOf(const QString &path, qsizetype chunkLines, QLi
         return {};
     {
         const DebugCapture capture;
-        TableRows rows(&table, records, file.size(), QStringLiteral("save success"), QStringLiteral("save faile"));
+        TableRows rows(&table, records, file.size(), QStringLiteral("save success"),
+                       QStringLiteral("save faile"));
         ScanLog::read(file, rows);
         rows.finish();
     }
@@ -145,20 +149,23 @@ void TestScanLog::tableFilledOnThreadsAsWithout()
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
     QByteArray log;
     for (int i = 0; i < 2000; ++i) {
-        log += QStringLiteral(R"({"userName":"user%1","computerName":"PC-%2","fileName":"扫描_%3.pdf","scanTime":"%3","scanResult":"%4"})"
-                              "\n")
-                   .arg(i % 7)
-                   .arg(i % 3)
-                   .arg(i)
-                   .arg(i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile"))
-                   .toUtf8();
+        log +=
+            QStringLiteral(
+                R"({"userName":"user%1","computerName":"PC-%2","fileName":"扫描_%3.pdf","scanTime":"%3","scanResult":"%4"})"
+                "\n")
+                .arg(i % 7)
+                .arg(i % 3)
+                .arg(i)
+                .arg(i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile"))
+                .toUtf8();
     }
     QVERIFY(writeFile(path, log));
 
     QList<Data> plainRecords;
     const QList<QStringList> plain = tableOf(path, 0, plainRecords);
     QCOMPARE(plain.size(), 2000);
-    QCOMPARE(plain.at(1999), QStringList({ "user4", "PC-1", "扫描_1999.pdf", "1999", "save success" }));
+    QCOMPARE(plain.at(1999),
+             QStringList({ "user4", "PC-1", "扫描_1999.pdf", "1999", "save success" }));
     for (qsizetype chunkLines : { 1, 7 }) {
         QList<Data> records;
         QCOMPARE(tableOf(path, chunkLines, records), plain);
@@ -200,12 +207,14 @@ private:
 
 void TestScanLog::workerFailureTakenOver_data()
 {
+    // clang-format off
     QTest::addColumn<int>("failing");
     QTest::addColumn<bool>("badLine");
 
     QTest::newRow("first chunk") << 0 << false;
     QTest::newRow("a later chunk") << 7 << false;
     QTest::newRow("a later chunk, a bad line after it") << 7 << true;
+    // clang-format on
 }
 
 void TestScanLog::workerFailureTakenOver()

@@ -45,7 +45,8 @@ void TestSingleInstance::initTestCase()
     static SyslogListener listener;
     syslog = &listener;
     if (!syslog->isListening())
-        qWarning("/dev/log belongs to this machine's logger: the system-log messages are not checked");
+        qWarning(
+            "/dev/log belongs to this machine's logger: the system-log messages are not checked");
 }
 
 void TestSingleInstance::init()
@@ -93,9 +94,11 @@ void TestSingleInstance::secondInstanceIsRefused()
 
 void TestSingleInstance::lockEndsWithItsHolder_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("killed");
     QTest::newRow("holder ends") << false;
     QTest::newRow("holder killed") << true;
+    // clang-format on
 }
 
 void TestSingleInstance::lockEndsWithItsHolder()

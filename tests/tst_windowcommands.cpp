@@ -33,7 +33,6 @@ private slots:
 
 private:
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
-
 };
 
 void TestWindowCommands::constructionOpensUpTheLog()
@@ -48,7 +47,8 @@ void TestWindowCommands::clearEmptiesTheLog()
 {
     QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
     MainWindow window(logPath());
-    QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(
+        QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QCOMPARE(fileMode(logPath()), 0640);
     QCOMPARE(tableOf(window)->rowCount(), 2);
 
@@ -77,12 +77,14 @@ void TestWindowCommands::clearEmptiesTheLog()
 
 void TestWindowCommands::clearWithoutLog_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("danglingLink");
 
     QTest::newRow("no file") << false;
     // A link to a missing file is a missing log too; clearing must not
     // create the file it points to.
     QTest::newRow("dangling link") << true;
+    // clang-format on
 }
 
 void TestWindowCommands::clearWithoutLog()
@@ -184,6 +186,7 @@ static void noteCursor(QtMsgType type, const QMessageLogContext &, const QString
 
 void TestWindowCommands::waitCursorWhileShownWindowLoads_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("log");
     QTest::addColumn<int>("cursorWhileLoading");
@@ -196,6 +199,7 @@ void TestWindowCommands::waitCursorWhileShownWindowLoads_data()
     QTest::newRow("shown, no log") << true << "missing" << -1;
     QTest::newRow("shown, log unreadable") << true << "directory" << wait;
     QTest::newRow("hidden, log read") << false << "good" << -1;
+    // clang-format on
 }
 
 void TestWindowCommands::waitCursorWhileShownWindowLoads()

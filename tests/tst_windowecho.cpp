@@ -24,7 +24,6 @@ private slots:
 private:
     QByteArray echoOfConstruction(qsizetype chunkLines, qsizetype *records) const;
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
-
 };
 
 // What a window built on the log writes to standard error through Qt's
@@ -47,7 +46,9 @@ void TestWindowEcho::echoOnStandardError()
     // Enough lines for the echo to take several blocks.
     QByteArray log;
     for (int i = 0; i < 3000; ++i)
-        log += R"({"userName":"张三","fileName":"扫描)" + QByteArray::number(i) + R"(.pdf"})" "\n";
+        log += R"({"userName":"张三","fileName":"扫描)" + QByteArray::number(i)
+            + R"(.pdf"})"
+              "\n";
     log += "{\"userName\":\n{}\n";
     QVERIFY(writeFile(logPath(), log));
     // Each line keeps its own line end, and the message gets one more.
@@ -87,6 +88,7 @@ static QByteArray echoOfQtsHandler(const QString &path, const QString &outputPat
 
 void TestWindowEcho::echoAsQtsOwnHandler_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<int>("goodLines");
@@ -108,6 +110,7 @@ void TestWindowEcho::echoAsQtsOwnHandler_data()
         QTest::addRow("%s, NUL first in the bad line", qPrintable(pattern.key()))
             << pattern.value() << lines + QByteArray("\0{}\n{}\n", 8) << 3;
     }
+    // clang-format on
 }
 
 void TestWindowEcho::echoAsQtsOwnHandler()
@@ -121,7 +124,8 @@ void TestWindowEcho::echoAsQtsOwnHandler()
     const auto defaultPattern = qScopeGuard([] {
         qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
     });
-    const QByteArray expected = echoOfQtsHandler(logPath(), casePath(QStringLiteral("qt.txt")), goodLines);
+    const QByteArray expected =
+        echoOfQtsHandler(logPath(), casePath(QStringLiteral("qt.txt")), goodLines);
     for (qsizetype chunkLines : loadingPaths) {
         ON_PATH(chunkLines);
         qsizetype records = 0;
@@ -132,6 +136,7 @@ void TestWindowEcho::echoAsQtsOwnHandler()
 
 void TestWindowEcho::carriageReturnsAsReadLine_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("log");
 
     // A record padded to length bytes with its line end.
@@ -157,6 +162,7 @@ void TestWindowEcho::carriageReturnsAsReadLine_data()
     // Lines longer than the blocks the log is read in, with and without CR.
     QTest::newRow("LF line of 3 MiB") << "{}\n" + record(3 * 1024 * 1024 + 5, "\n") + "{}\n";
     QTest::newRow("CR LF line of 3 MiB") << "{}\n" + record(3 * 1024 * 1024 + 5, "\r\n") + "{}\n";
+    // clang-format on
 }
 
 void TestWindowEcho::carriageReturnsAsReadLine()

@@ -16,8 +16,7 @@ class HeaderTranslator : public QTranslator
 public:
     explicit HeaderTranslator(const QString &header) : header(header) {}
 
-    QString translate(const char *context, const char *sourceText, const char *,
-                      int) const override
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
         if (qstrcmp(context, "MainWindow") == 0
             && qstrcmp(sourceText, "UserName,Computer,FileName,ScanTime,ScanResult") == 0)
@@ -46,7 +45,6 @@ private slots:
 
 private:
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
-
 };
 
 void TestWindowForm::form()
@@ -56,8 +54,9 @@ void TestWindowForm::form()
     QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
     QCOMPARE(window.size(), QSize(505, 337));
 
-    const QList<std::pair<const char *, const char *>> buttons{
-        { "btn_clear", "clear list" }, { "btn_refreash", "refreash" }, { "btn_close", "close" } };
+    const QList<std::pair<const char *, const char *>> buttons{ { "btn_clear", "clear list" },
+                                                                { "btn_refreash", "refreash" },
+                                                                { "btn_close", "close" } };
     for (const auto &[name, text] : buttons) {
         auto *button = window.findChild<QPushButton *>(QLatin1String(name));
         QVERIFY2(button, name);
@@ -84,7 +83,8 @@ void TestWindowForm::form()
                  column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 
     // Only the file-name column takes the extra width of a wider window.
-    QVERIFY(writeFile(logPath(), "{\"userName\":\"alice\",\"fileName\":\"a.pdf\",\"scanResult\":\"ok\"}\n"));
+    QVERIFY(writeFile(logPath(),
+                      "{\"userName\":\"alice\",\"fileName\":\"a.pdf\",\"scanResult\":\"ok\"}\n"));
     window.load(logPath());
     window.resize(600, 337);
     window.show();
@@ -110,6 +110,7 @@ void TestWindowForm::form()
 
 void TestWindowForm::alwaysFiveColumns_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("header");
     QTest::addColumn<QStringList>("titles");
 
@@ -119,6 +120,7 @@ void TestWindowForm::alwaysFiveColumns_data()
     QTest::newRow("fewer parts") << QStringLiteral("A,B") << QStringList{ "A", "B", "3", "4", "5" };
     QTest::newRow("more parts") << QStringLiteral("A,,C,D,E,F,G")
                                 << QStringList{ "A", "", "C", "D", "E" };
+    // clang-format on
 }
 
 void TestWindowForm::alwaysFiveColumns()

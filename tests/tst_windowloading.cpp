@@ -38,7 +38,6 @@ private:
     static QList<QStringList> recordRows(const MainWindow &window);
     static bool cellsHoldTheRecords(const MainWindow &window);
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
-
 };
 
 QList<QStringList> TestWindowLoading::recordRows(const MainWindow &window)
@@ -74,6 +73,7 @@ bool TestWindowLoading::cellsHoldTheRecords(const MainWindow &window)
 
 void TestWindowLoading::load_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QStringList>("messages");
@@ -155,6 +155,7 @@ void TestWindowLoading::load_data()
     QTest::newRow("byte-order mark at the start")
         << "\xEF\xBB\xBF" + alice + "\n" + bob + "\n"
         << QList<QStringList>{ aliceRow, bobRow } << QStringList{ a + "\n", b + "\n" };
+    // clang-format on
 }
 
 void TestWindowLoading::load()
@@ -195,6 +196,7 @@ void TestWindowLoading::loadReplacesEarlierRows()
 
 void TestWindowLoading::largeLogThreadedAsPlain_data()
 {
+    // clang-format off
     QTest::addColumn<int>("badLine");
     QTest::addColumn<QByteArray>("lineEnd");
 
@@ -206,6 +208,7 @@ void TestWindowLoading::largeLogThreadedAsPlain_data()
     QTest::newRow("bad line after a chunk edge") << 95001 << QByteArray("\n");
     QTest::newRow("bad last line") << 99999 << QByteArray("\n");
     QTest::newRow("CR LF, bad line at a chunk edge") << 95000 << QByteArray("\r\n");
+    // clang-format on
 }
 
 void TestWindowLoading::largeLogThreadedAsPlain()
@@ -227,7 +230,8 @@ void TestWindowLoading::largeLogThreadedAsPlain()
                 + R"(.pdf","scanTime":"2026-12-18","scanResult":"save success"})";
             break;
         case 1:
-            log += R"({"userName":"","computerName":"PC-2","fileName":)" + n + R"(,"scanResult":"save faile"})";
+            log += R"({"userName":"","computerName":"PC-2","fileName":)" + n
+                + R"(,"scanResult":"save faile"})";
             break;
         case 2:
             log += R"({"computerName":null,"scanResult":""})";
@@ -287,7 +291,9 @@ void TestWindowLoading::itemsOfRecurringTextsStandAlone()
     // More distinct user names than are kept as templates.
     QByteArray log;
     for (int i = 0; i < 5000; ++i)
-        log += R"({"userName":"user)" + QByteArray::number(i) + R"(","computerName":"PC-1","scanResult":"save success"})" "\n";
+        log += R"({"userName":"user)" + QByteArray::number(i)
+            + R"(","computerName":"PC-1","scanResult":"save success"})"
+              "\n";
     QVERIFY(writeFile(logPath(), log));
     MainWindow window(logPath());
     QTableWidget *table = tableOf(window);
@@ -315,11 +321,13 @@ void TestWindowLoading::itemsOfRecurringTextsStandAlone()
 
 void TestWindowLoading::shortFirstLinesKeepTheTableSmall_data()
 {
+    // clang-format off
     QTest::addColumn<int>("emptyObjects");
 
     // Before the table grows ahead of its rows, and once it does.
     QTest::newRow("2,000 empty objects") << 2000;
     QTest::newRow("65,536 empty objects") << 65536;
+    // clang-format on
 }
 
 void TestWindowLoading::shortFirstLinesKeepTheTableSmall()
@@ -400,7 +408,8 @@ void TestWindowLoading::tableReaderNamesAMissingCell()
     table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("c")));
     const TableTexts texts = tableTexts(table);
     QCOMPARE(texts.rows, QList<QStringList>{ QStringList({ "a", "b" }) });
-    QCOMPARE(texts.missingCell, QStringLiteral("the table's cell at row 1, column 1 (from 0) has no item"));
+    QCOMPARE(texts.missingCell,
+             QStringLiteral("the table's cell at row 1, column 1 (from 0) has no item"));
 }
 
 QTEST_MAIN(TestWindowLoading)

@@ -80,10 +80,12 @@ public:
 
 void TestWorkerStart::failedStartLeavesTheOthersAtWork_data()
 {
+    // clang-format off
     QTest::addColumn<int>("started");
 
     QTest::newRow("after one worker") << 1;
     QTest::newRow("after two workers") << 2;
+    // clang-format on
 }
 
 void TestWorkerStart::failedStartLeavesTheOthersAtWork()
@@ -95,7 +97,8 @@ void TestWorkerStart::failedStartLeavesTheOthersAtWork()
     QByteArray log;
     const int lines = 3000;
     for (int i = 0; i < lines; ++i)
-        log += QByteArrayLiteral(R"({"userName":"u","fileName":")") + QByteArray::number(i) + "\"}\n";
+        log +=
+            QByteArrayLiteral(R"({"userName":"u","fileName":")") + QByteArray::number(i) + "\"}\n";
     QVERIFY(writeFile(path, log));
 
     const LoadingPath loading(10, 4);

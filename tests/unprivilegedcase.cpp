@@ -65,7 +65,8 @@ static void clear(const QString &path)
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
     for (const MessageBoxCloser::Box &box : std::as_const(closer.boxes))
         print(QStringLiteral("box: %1\n").arg(box.text));
-    print(QStringLiteral("rows: %1\n").arg(window.findChild<QTableWidget *>(QStringLiteral("showTable"))->rowCount()));
+    print(QStringLiteral("rows: %1\n")
+              .arg(window.findChild<QTableWidget *>(QStringLiteral("showTable"))->rowCount()));
 }
 
 // Counts the records it is handed.
