@@ -17,9 +17,9 @@
 // the largest size, after its start, its login, and each of two refreshes of
 // the shown window, and the time of each refresh.
 // With --short-then-long, it prints instead (h): the peak resident memory of
-// one load of a log of 65,536 empty objects and then one record with a file
-// name of 60,000,000 bytes (the shape that misleads a guess of the rows from
-// the lines read so far).
+// one load of a log of as many empty objects as the table's row guess waits
+// for (65,536) and then one record with a file name of 60,000,000 bytes (the
+// shape that misleads a guess of the rows from the lines read so far).
 // --threads, --chunk-lines, --threaded-from and --block-size set the
 // loading's tuning (ScanLog::setTuning) for every load, the real program's of
 // (e), (f) and (g) included; each left out keeps the program's own figure.
@@ -281,15 +281,16 @@ static void shortThenLongLoad(const QString &dir, const QString &emptyLogPath,
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             qFatal("cannot write %s", qPrintable(path));
-        for (int i = 0; i < 65536; ++i)
+        for (qint64 i = 0; i < LoadingTuning::rowGuessFromLines; ++i)
             file.write("{}\n");
         file.write(R"({"fileName":")" + QByteArray(60000000, 'x') + "\"}\n");
     }
     MainWindow window(emptyLogPath);
     const double seconds = loadSeconds(window, path, echoPath);
     printf(
-        "(h) 65,536 empty objects and one record of 60,000,000 bytes: %lld rows, %.3f s, peak %.0f MiB\n",
-        qlonglong(window.loadedRecords().size()), seconds, peakResidentMiB());
+        "(h) %lld empty objects and one record of 60,000,000 bytes: %lld rows, %.3f s, peak %.0f MiB\n",
+        qlonglong(LoadingTuning::rowGuessFromLines), qlonglong(window.loadedRecords().size()),
+        seconds, peakResidentMiB());
     QFile::remove(path);
 }
 

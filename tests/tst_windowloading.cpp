@@ -289,6 +289,8 @@ void TestWindowLoading::largeLogThreadedAsPlain()
 void TestWindowLoading::itemsOfRecurringTextsStandAlone()
 {
     // More distinct user names than are kept as templates.
+    const int templates = int(LoadingTuning::recurringTextsCap);
+    static_assert(LoadingTuning::recurringTextsCap < 5000);
     QByteArray log;
     for (int i = 0; i < 5000; ++i)
         log += R"({"userName":"user)" + QByteArray::number(i)
@@ -299,7 +301,7 @@ void TestWindowLoading::itemsOfRecurringTextsStandAlone()
     QTableWidget *table = tableOf(window);
     QCOMPARE(table->rowCount(), 5000);
     const QTableWidgetItem plain(QStringLiteral("PC-1"));
-    for (int row : { 0, 1, 4095, 4096, 4999 }) {
+    for (int row : { 0, 1, templates - 1, templates, 4999 }) {
         QCOMPARE(table->item(row, 0)->text(), QStringLiteral("user%1").arg(row));
         for (int column : { 0, 1, 4 }) {
             const QTableWidgetItem *item = table->item(row, column);
@@ -326,7 +328,8 @@ void TestWindowLoading::shortFirstLinesKeepTheTableSmall_data()
 
     // Before the table grows ahead of its rows, and once it does.
     QTest::newRow("2,000 empty objects") << 2000;
-    QTest::newRow("65,536 empty objects") << 65536;
+    QTest::addRow("%d empty objects", int(LoadingTuning::rowGuessFromLines))
+        << int(LoadingTuning::rowGuessFromLines);
     // clang-format on
 }
 
