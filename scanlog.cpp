@@ -110,6 +110,17 @@ int usableCores()
     return CPU_COUNT(&cores);
 }
 
+// The workers a read of logSize bytes starts under tuning (0: none).
+int workerThreadsFor(const LoadingTuning &tuning, qint64 logSize)
+{
+    if (logSize < tuning.threadedFrom)
+        return 0;
+    if (tuning.threads > 0)
+        return tuning.threads;
+    const int threads = qMin(usableCores(), LoadingTuning::threadCap);
+    return threads == 1 ? 0 : threads;
+}
+
 // Chunks are parsed by a few worker threads, in any order; the reading
 // thread hands them over in file order, with a few chunks a thread under way.
 //
@@ -286,13 +297,7 @@ ScanLog::Tuning ScanLog::tuning()
 
 int ScanLog::workerThreads(qint64 logSize)
 {
-    const Tuning tuning = ScanLog::tuning();
-    if (logSize < tuning.threadedFrom)
-        return 0;
-    if (tuning.threads > 0)
-        return tuning.threads;
-    const int threads = qMin(usableCores(), LoadingTuning::threadCap);
-    return threads == 1 ? 0 : threads;
+    return workerThreadsFor(ScanLog::tuning(), logSize);
 }
 
 void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
@@ -306,9 +311,11 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
         && memcmp(start, utf8ByteOrderMark, sizeof start) == 0)
         file.seek(sizeof start);
 
+    // One reading of the tuning serves the whole read.
     const Tuning tuning = ScanLog::tuning();
     struct stat status;
-    const int threads = fstat(file.handle(), &status) == 0 ? workerThreads(status.st_size) : 0;
+    const int threads =
+        fstat(file.handle(), &status) == 0 ? workerThreadsFor(tuning, status.st_size) : 0;
 
     LineSource source(file, qMax<qsizetype>(1, tuning.chunkLines),
                       qMax<qsizetype>(1, tuning.blockSize));
