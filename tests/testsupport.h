@@ -127,6 +127,17 @@ inline constexpr qsizetype loadingPaths[] = { 0, 1, 2, 3 };
 // The main window's table of records.
 QTableWidget *tableOf(const MainWindow &window);
 
+// The table's column (from 0) that shows field, as the column table orders
+// them; -1 for a field that no column shows.
+constexpr int columnOf(QString Data::*field)
+{
+    for (int column = 0; column < dataColumnCount; ++column) {
+        if (dataColumns[column].field == field)
+            return column;
+    }
+    return -1;
+}
+
 // The texts of a table's cells, row by row, up to the first cell that has no
 // item (the window never leaves one): missingCell names that cell, and rows
 // end before its row.

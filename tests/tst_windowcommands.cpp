@@ -66,7 +66,7 @@ void TestWindowCommands::clearEmptiesTheLog()
     QCOMPARE(QFileInfo(logPath()).size(), qint64(0));
     QCOMPARE(fileMode(logPath()), 0640);
     QCOMPARE(tableOf(window)->rowCount(), 0);
-    QCOMPARE(headerTexts(window).size(), 5);
+    QCOMPARE(headerTexts(window).size(), dataColumnCount);
 
     // An already empty log stays empty and is confirmed all the same.
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
