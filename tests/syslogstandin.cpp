@@ -31,7 +31,8 @@ void logTo(int priority, const char *format, va_list arguments)
     char message[2048];
     const int prefix = snprintf(message, sizeof message, "<%d>", priority);
     errno = error;
-    const int text = vsnprintf(message + prefix, sizeof message - size_t(prefix), format, arguments);
+    const int text =
+        vsnprintf(message + prefix, sizeof message - size_t(prefix), format, arguments);
     if (text < 0)
         return;
     const size_t size = std::min(sizeof message - 1, size_t(prefix) + size_t(text));
