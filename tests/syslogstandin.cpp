@@ -18,7 +18,8 @@ namespace {
 
 const char *socketPath = nullptr;
 
-void logTo(int priority, const char *format, va_list arguments)
+__attribute__((format(printf, 2, 0))) void logTo(int priority, const char *format,
+                                                 va_list arguments)
 {
     if (!socketPath) {
         vsyslog(priority, format, arguments);
@@ -64,8 +65,10 @@ extern "C" void syslog(int priority, const char *format, ...)
 }
 
 // What a call of syslog becomes in code built with _FORTIFY_SOURCE, as the
-// Debian package's build is.
-extern "C" void __syslog_chk(int priority, int, const char *format, ...)
+// Debian package's build is. The name is the C library's own.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" __attribute__((format(printf, 3, 4))) void __syslog_chk(int priority, int,
+                                                                   const char *format, ...)
 {
     va_list arguments;
     va_start(arguments, format);

@@ -128,7 +128,7 @@ void TestWindowForm::oneColumnPerFieldWhateverTheTitles_data()
     QTest::newRow("fewer parts") << QStringLiteral("A,B") << fewer;
     QStringList more{ "A", "" };
     while (more.size() < dataColumnCount + 2)
-        more << QString(QLatin1Char('A' + more.size()));
+        more << QString(QLatin1Char(char('A' + more.size())));
     QTest::newRow("more parts") << more.join(QLatin1Char(',')) << more.mid(0, dataColumnCount);
 }
 
