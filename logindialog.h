@@ -19,7 +19,7 @@ public:
     // The login of the installed credential file, as the program asks for it.
     explicit LoginDialog(QWidget *parent = nullptr);
     explicit LoginDialog(const QString &credentialPath, QWidget *parent = nullptr);
-    ~LoginDialog();
+    ~LoginDialog() override;
 
     // Reads the credential file at path into the stored credential, or creates
     // it with the initial credential when it is missing or at most one byte long.

@@ -22,7 +22,7 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     // The window reads, refreshes and clears the scan log at scanLogPath.
     explicit MainWindow(const QString &scanLogPath, QWidget *parent = nullptr);
-    ~MainWindow();
+    ~MainWindow() override;
 
     // Reads the scan log at path into the records and rebuilds the table.
     // When memory runs short, the records read until then stay, with a

@@ -22,12 +22,17 @@
 // one load of a log of as many empty objects as the table's row guess waits
 // for (65,536) and then one record with a file name of 60,000,000 bytes (the
 // shape that misleads a guess of the rows from the lines read so far).
+// The generated logs draw their user names from six, their computer names
+// from five and their results from three texts; with --users N, the user
+// names from N (user00000 on), so that a column holds more distinct texts
+// than the loading shares (LoadingTuning::recurringTextsCap).
 // --threads, --chunk-lines, --threaded-from and --block-size set the
 // loading's tuning (ScanLog::setTuning) for every load, the real program's of
 // (e), (f) and (g) included; each left out keeps the program's own figure.
-// The output starts with the tuning its figures were taken with.
+// The output starts with the tuning its figures were taken with, and the
+// shape of the logs.
 // Usage: scanlogbench [--sizes 1000,10000,100000,1000000] [--cores all,2,1] [--runs 3]
-//                     [--startup-runs 10] [--shown-window | --short-then-long]
+//                     [--startup-runs 10] [--shown-window | --short-then-long] [--users N]
 //                     [--threads N] [--chunk-lines N] [--threaded-from BYTES]
 //                     [--block-size BYTES]
 #include "benchtuning.h"
@@ -52,6 +57,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// The distinct user names of the generated logs; 0 for the six below.
+static int distinctUsers = 0;
+
 static void generateLog(const QString &path, int lines)
 {
     static const char *const users[] = { "zhangsan", "lisi",     "wangwu",
@@ -75,7 +83,9 @@ static void generateLog(const QString &path, int lines)
             QStringLiteral(
                 R"({"userName":"%1","computerName":"%2","fileName":"%3_%4.%5","scanTime":"2026-%6-%7 %8:%9:%10","scanResult":"%11"})"
                 "\n")
-                .arg(QLatin1String(users[random.bounded(6)]),
+                .arg(distinctUsers > 0 ? QStringLiteral("user%1").arg(random.bounded(distinctUsers),
+                                                                      5, 10, QLatin1Char('0'))
+                                       : QLatin1String(users[random.bounded(6)]),
                      QLatin1String(computers[random.bounded(5)]),
                      QString::fromUtf8(names[random.bounded(7)]))
                 .arg(i, 7, 10, QLatin1Char('0'))
@@ -97,8 +107,10 @@ static void generateLog(const QString &path, int lines)
     fprintf(stderr,
             "Usage: scanlogbench [--sizes 1000,10000,100000,1000000] [--cores all,2,1] [--runs 3]\n"
             "                    [--startup-runs 10] [--shown-window | --short-then-long]\n"
-            "                    [--threads N] [--chunk-lines N] [--threaded-from BYTES]\n"
-            "                    [--block-size BYTES]\n"
+            "                    [--users N] [--threads N] [--chunk-lines N]\n"
+            "                    [--threaded-from BYTES] [--block-size BYTES]\n"
+            "  --users N             the generated logs' user names drawn from N texts\n"
+            "                        (default: from six)\n"
             "The loading's tuning, for every load: this process's, and the real program's\n"
             "in its start-up (--startup-runs) and with --shown-window.\n"
             "  --threads N           worker threads of a threaded read (default %d: one a\n"
@@ -349,6 +361,8 @@ int main(int argc, char *argv[])
             runs = int(numberOption(value, 1));
         } else if (option == QLatin1String("--startup-runs")) {
             startupRuns = int(numberOption(value, 0));
+        } else if (option == QLatin1String("--users")) {
+            distinctUsers = int(numberOption(value, 1));
         } else if (option == QLatin1String("--threads")) {
             tuning.threads = int(numberOption(value, 0));
         } else if (option == QLatin1String("--chunk-lines")) {
@@ -363,6 +377,9 @@ int main(int argc, char *argv[])
     }
     ScanLog::setTuning(tuning);
     printTuning(tuning);
+    printf("logs: user names from %d texts, computer names from 5, results from 3; the texts of "
+           "each of these columns shared up to %lld\n",
+           distinctUsers > 0 ? distinctUsers : 6, qlonglong(LoadingTuning::recurringTextsCap));
 
     // The largest log first, on all cores first: memory that earlier loads
     // freed on other threads would not serve its worker threads, and would

@@ -26,7 +26,7 @@ qint64 mappedBytes()
 // has under way.
 qint64 workerBytes()
 {
-    qint64 stack = 8 * 1024 * 1024;
+    qint64 stack = qint64(8) * 1024 * 1024;
     pthread_attr_t attributes;
     if (pthread_getattr_default_np(&attributes) == 0) {
         size_t size = 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const qsizetype blockSize = 64 * 1024;
+const qsizetype blockSize = qsizetype(64) * 1024;
 
 // What the buffer in charge has gathered, shared with the message handler,
 // which may be called on any thread. It is made when first used, not when

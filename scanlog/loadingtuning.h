@@ -17,10 +17,10 @@ struct LoadingTuning
     qsizetype chunkLines = 1024;
     // Logs shorter than this (in bytes) are read on the calling thread:
     // starting threads would cost more than they save.
-    qint64 threadedFrom = 256 * 1024;
+    qint64 threadedFrom = qint64(256) * 1024;
     // The bytes read from the file at a time, where no carriage return asks
     // for QIODevice::readLine: large enough that reading costs few calls.
-    qsizetype blockSize = 1024 * 1024;
+    qsizetype blockSize = qsizetype(1024) * 1024;
 
     // Past a dozen or so workers the reading thread, which echoes and hands
     // over every chunk, is all that is left to wait for.
@@ -61,7 +61,7 @@ struct LoadingTuning
     // lines, with some margin; see docs/performance.md).
     static constexpr double readAloneBytesPerLogByte = 6;
     // Beside its stack, a worker maps the chunks it has under way.
-    static constexpr qint64 workerChunkBytes = 4 * 1024 * 1024;
+    static constexpr qint64 workerChunkBytes = qint64(4) * 1024 * 1024;
 };
 
 #endif // LOADINGTUNING_H

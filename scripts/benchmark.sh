@@ -3,8 +3,11 @@
 # prints the loading figures (see docs/performance.md). The arguments go to
 # the benchmark, e.g. --sizes 10000 --runs 1 --startup-runs 1; the loading's
 # tuning among them (--threads, --chunk-lines, --threaded-from, --block-size)
-# to every run that follows as well. Then 200,000 lines under address-space
-# limits, and at the end the real program in an X server of its own (Xvfb),
+# to every run that follows as well. Then 1,000,000 lines whose user names
+# are drawn from 10,000 texts, more than the loading shares (the default
+# logs have at most seven distinct texts a column), 200,000 lines under
+# address-space limits, and at the end the real program in an X server of
+# its own (Xvfb),
 # on all cores and on two: each of three refreshes of its shown window until
 # drawn again, against the floor of the same log, the peak memory after each,
 # and the memory after "clear list". A refresh no longer trims the heap, so
@@ -31,6 +34,8 @@ if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then
     echo "The whole process held to cores 0 and 1 (taskset -c 0,1), 1,000,000 lines:"
     taskset -c 0,1 build-release/benchmark/scanlogbench --sizes 1000000 --cores all --startup-runs 0 "${tuning[@]}"
 fi
+echo "10,000 user names, more than the loading shares the texts of a column, 1,000,000 lines on all cores:"
+build-release/benchmark/scanlogbench --users 10000 --sizes 1000000 --cores all --startup-runs 0 "${tuning[@]}"
 build-release/benchmark/scanlogbench --short-then-long "${tuning[@]}"
 for megabytes in 600 800 1000 1200; do
     echo "Under an address-space limit of $megabytes MB (ulimit -v), 200,000 lines on all cores:"

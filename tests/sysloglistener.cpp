@@ -1,32 +1,31 @@
 #include "sysloglistener.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-static const char logPath[] = "/dev/log";
-
-SyslogListener::SyslogListener()
+SyslogListener::SyslogListener(const QString &socketPath) : path(QFile::encodeName(socketPath))
 {
-    struct stat info;
-    if (lstat(logPath, &info) == 0)
-        return;
-    fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return;
     address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, logPath, sizeof logPath);
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         if (fd >= 0)
             close(fd);
         fd = -1;
         return;
     }
-    chmod(logPath, 0666); // unprivileged children log too
+    chmod(path.constData(), 0666); // unprivileged children log too
     reader = std::thread([this] { run(); });
 }
 
@@ -37,7 +36,7 @@ SyslogListener::~SyslogListener()
     stopping = true;
     reader.join();
     close(fd);
-    unlink(logPath);
+    unlink(path.constData());
 }
 
 void SyslogListener::run()

@@ -7,16 +7,18 @@
 #include <atomic>
 #include <thread>
 
-// Stands in for the system logger: binds /dev/log while it lives, when the
-// machine has no logger there, and keeps every message that arrives. It reads
-// all the time, since a full queue would block the processes that log.
+// Stands in for the system logger on a datagram socket of its own at path,
+// which any user may write to, while it lives (the test programs send their
+// syslog messages there, see syslogstandin.h), and keeps every message that
+// arrives. It reads all the time, since a full queue would block the
+// processes that log.
 class SyslogListener
 {
 public:
-    SyslogListener();
+    explicit SyslogListener(const QString &path);
     ~SyslogListener();
 
-    // False where /dev/log belongs to the system's own logger (or cannot be made).
+    // False when the socket could not be made.
     bool isListening() const { return fd >= 0; }
     QStringList messages() const;
     // Waits up to timeoutMs for a message that contains text.
@@ -25,6 +27,7 @@ public:
 private:
     void run();
 
+    QByteArray path;
     int fd = -1;
     std::atomic<bool> stopping{ false };
     std::thread reader;

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits>
@@ -122,10 +123,32 @@ StandardErrorToFile::~StandardErrorToFile()
     close(saved);
 }
 
-MessageBoxCloser::MessageBoxCloser(QObject *parent) : QObject(parent)
+MessageBoxCloser::MessageBoxCloser()
 {
     connect(&timer, &QTimer::timeout, this, &MessageBoxCloser::poll);
     timer.start(10);
+}
+
+MessageBoxCloser::MessageBoxCloser(QMessageBox::StandardButton answer) : MessageBoxCloser()
+{
+    answerButton = answer;
+}
+
+MessageBoxCloser::MessageBoxCloser(QMessageBox::ButtonRole answer) : MessageBoxCloser()
+{
+    answerRole = answer;
+}
+
+QAbstractButton *MessageBoxCloser::answerOf(const QMessageBox &box) const
+{
+    if (answerButton != QMessageBox::NoButton)
+        return box.button(answerButton);
+    const QList<QAbstractButton *> buttons = box.buttons();
+    const auto withRole =
+        std::find_if(buttons.cbegin(), buttons.cend(), [&](QAbstractButton *button) {
+            return box.buttonRole(button) == *answerRole;
+        });
+    return withRole == buttons.cend() ? nullptr : *withRole;
 }
 
 void MessageBoxCloser::poll()
@@ -135,16 +158,28 @@ void MessageBoxCloser::poll()
         return;
     if (shownAction)
         shownAction();
-    const QList<QAbstractButton *> buttons = box->buttons();
-    QStringList buttonTexts;
-    for (const QAbstractButton *button : buttons)
-        buttonTexts << button->text();
-    boxes.append(
-        { box->windowTitle(), box->text(), box->standardButtons(), box->icon(), buttonTexts });
-    if (buttons.isEmpty())
+    Box seen{ box->windowTitle(), box->text(), box->standardButtons(), box->icon(), {}, {}, {} };
+    for (QAbstractButton *button : box->buttons()) {
+        seen.buttonTexts << button->text();
+        seen.buttonRoles << box->buttonRole(button);
+    }
+    // The box tells which button answered it, Escape's included, which only
+    // the box knows.
+    QAbstractButton *pressed = nullptr;
+    const QMetaObject::Connection noting =
+        connect(box, &QMessageBox::buttonClicked, this,
+                [&pressed](QAbstractButton *button) { pressed = button; });
+    if (answerButton == QMessageBox::NoButton && !answerRole) {
+        QTest::keyClick(box, Qt::Key_Escape);
+    } else if (QAbstractButton *answer = answerOf(*box)) {
+        answer->click();
+    }
+    disconnect(noting);
+    if (pressed)
+        seen.pressed = pressed->text();
+    boxes.append(seen);
+    if (!pressed)
         box->done(0);
-    else
-        buttons.first()->click();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

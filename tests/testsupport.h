@@ -15,8 +15,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MainWindow;
+class QAbstractButton;
 class QTableWidget;
 
 // Collects the debug messages the program writes while it lives. Captures
@@ -69,8 +71,11 @@ private:
     int saved;
 };
 
-// Answers every modal message box as soon as it is shown, by clicking its
-// first button, and keeps what it saw.
+// Answers every modal message box as soon as it is shown and keeps what it
+// saw. It presses the button it was given: one of the box's standard
+// buttons, or the first of its buttons with a role; without one, the button
+// that Escape presses (a box's only button is that). A box without the
+// button asked for is closed with none pressed, and its Box says so.
 class MessageBoxCloser : public QObject
 {
     Q_OBJECT
@@ -82,10 +87,16 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::Icon icon;
+        // The buttons offered, in the box's order.
         QStringList buttonTexts;
+        QList<QMessageBox::ButtonRole> buttonRoles;
+        // The text of the button pressed; empty when none was.
+        QString pressed;
     };
 
-    explicit MessageBoxCloser(QObject *parent = nullptr);
+    MessageBoxCloser();
+    explicit MessageBoxCloser(QMessageBox::StandardButton answer);
+    explicit MessageBoxCloser(QMessageBox::ButtonRole answer);
 
     // Runs when a box is shown, before it is closed.
     void onShown(std::function<void()> action) { shownAction = std::move(action); }
@@ -94,9 +105,12 @@ public:
 
 private:
     void poll();
+    QAbstractButton *answerOf(const QMessageBox &box) const;
 
     QTimer timer;
     std::function<void()> shownAction;
+    QMessageBox::StandardButton answerButton = QMessageBox::NoButton;
+    std::optional<QMessageBox::ButtonRole> answerRole;
 };
 
 // Chooses the loading's path while it lives. With chunkLines 0, every log is
@@ -126,6 +140,17 @@ inline constexpr qsizetype loadingPaths[] = { 0, 1, 2, 3 };
 
 // The main window's table of records.
 QTableWidget *tableOf(const MainWindow &window);
+
+// The table's column (from 0) that shows field, as the column table orders
+// them; -1 for a field that no column shows.
+constexpr int columnOf(QString Data::*field)
+{
+    for (int column = 0; column < dataColumnCount; ++column) {
+        if (dataColumns[column].field == field)
+            return column;
+    }
+    return -1;
+}
 
 // The texts of a table's cells, row by row, up to the first cell that has no
 // item (the window never leaves one): missingCell names that cell, and rows

@@ -89,17 +89,24 @@ QList<FormEntry> entriesOf(const QByteArray &form, QString *error)
     return entries;
 }
 
+// A brand's copy of a form.
+struct BrandCopy
+{
+    QString brand;
+    QByteArray form;
+};
+
 // Empty when the two copies differ in their look at most; otherwise where
 // they first part, in both.
-QString firstDifference(const QByteArray &tavro, const QByteArray &merivo)
+QString firstDifference(const BrandCopy &first, const BrandCopy &other)
 {
     QString error;
-    const QList<FormEntry> tavroEntries = entriesOf(tavro, &error);
+    const QList<FormEntry> firstEntries = entriesOf(first.form, &error);
     if (!error.isEmpty())
-        return QStringLiteral("tavro copy does not parse, ") + error;
-    const QList<FormEntry> merivoEntries = entriesOf(merivo, &error);
+        return first.brand + QStringLiteral(" copy does not parse, ") + error;
+    const QList<FormEntry> otherEntries = entriesOf(other.form, &error);
     if (!error.isEmpty())
-        return QStringLiteral("merivo copy does not parse, ") + error;
+        return other.brand + QStringLiteral(" copy does not parse, ") + error;
 
     const auto describe = [](const QList<FormEntry> &entries, qsizetype index) {
         if (index >= entries.size())
@@ -108,13 +115,15 @@ QString firstDifference(const QByteArray &tavro, const QByteArray &merivo)
             .arg(entries.at(index).line)
             .arg(entries.at(index).path);
     };
-    const qsizetype count = std::max(tavroEntries.size(), merivoEntries.size());
+    const qsizetype nameWidth = std::max(first.brand.size(), other.brand.size());
+    const qsizetype count = std::max(firstEntries.size(), otherEntries.size());
     for (qsizetype i = 0; i < count; ++i) {
-        if (i < tavroEntries.size() && i < merivoEntries.size()
-            && tavroEntries.at(i).path == merivoEntries.at(i).path)
+        if (i < firstEntries.size() && i < otherEntries.size()
+            && firstEntries.at(i).path == otherEntries.at(i).path)
             continue;
-        return QStringLiteral("\n  tavro  %1\n  merivo %2")
-            .arg(describe(tavroEntries, i), describe(merivoEntries, i));
+        return QStringLiteral("\n  %1 %2\n  %3 %4")
+            .arg(first.brand.leftJustified(nameWidth), describe(firstEntries, i),
+                 other.brand.leftJustified(nameWidth), describe(otherEntries, i));
     }
     return {};
 }
@@ -135,8 +144,9 @@ const char tavroFixture[] = R"(<ui version="4.0">
 
 } // namespace
 
-// The two brands build from one design: their copies of a form may differ
-// in the look alone, so that a change made to one copy is made to both.
+// The brands build from one design: their copies of a form may differ in
+// the look alone, so that a change made to one copy is made to all. Each
+// brand's copy is compared with the first brand's.
 class TestBrandForms : public QObject
 {
     Q_OBJECT
@@ -150,26 +160,40 @@ private slots:
 
 void TestBrandForms::copiesDifferInLookOnly_data()
 {
-    // clang-format off
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("other");
     QTest::addColumn<QString>("form");
-    QTest::newRow("mainwindow") << QStringLiteral("mainwindow.ui");
-    QTest::newRow("logindialog") << QStringLiteral("logindialog.ui");
-    // clang-format on
+
+    const QStringList brands = QStringLiteral(BRANDS).split(QLatin1Char(','));
+    const QStringList forms = QStringLiteral(BRAND_FORMS).split(QLatin1Char(','));
+    for (const QString &other : brands.mid(1)) {
+        for (const QString &form : forms)
+            QTest::addRow("%s/%s", qPrintable(other), qPrintable(form))
+                << brands.first() << other << form + QStringLiteral(".ui");
+    }
 }
 
 void TestBrandForms::copiesDifferInLookOnly()
 {
+    QFETCH(QString, first);
+    QFETCH(QString, other);
     QFETCH(QString, form);
-    QFile tavro(QStringLiteral(FORMS_DIR "/tavro/") + form);
-    QFile merivo(QStringLiteral(FORMS_DIR "/merivo/") + form);
-    QVERIFY2(tavro.open(QIODevice::ReadOnly), qPrintable(tavro.fileName()));
-    QVERIFY2(merivo.open(QIODevice::ReadOnly), qPrintable(merivo.fileName()));
+    const auto read = [&](const QString &brand, BrandCopy *copy) {
+        QFile file(QStringLiteral(FORMS_DIR "/%1/%2").arg(brand, form));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        *copy = { brand, file.readAll() };
+        return true;
+    };
+    BrandCopy firstCopy;
+    BrandCopy otherCopy;
+    QVERIFY2(read(first, &firstCopy), qPrintable(first + QLatin1Char('/') + form));
+    QVERIFY2(read(other, &otherCopy), qPrintable(other + QLatin1Char('/') + form));
 
-    const QString difference = firstDifference(tavro.readAll(), merivo.readAll());
-    QVERIFY2(
-        difference.isEmpty(),
-        qPrintable(QStringLiteral("tavro/%1 and merivo/%1 differ beyond their look, first at:%2")
-                       .arg(form, difference)));
+    const QString difference = firstDifference(firstCopy, otherCopy);
+    QVERIFY2(difference.isEmpty(),
+             qPrintable(QStringLiteral("%1/%3 and %2/%3 differ beyond their look, first at:%4")
+                            .arg(first, other, form, difference)));
 }
 
 void TestBrandForms::comparison_data()
@@ -199,7 +223,8 @@ void TestBrandForms::comparison()
     QFETCH(QByteArray, merivo);
     QFETCH(QString, firstDifferingEntry);
 
-    const QString difference = firstDifference(tavroFixture, merivo);
+    const QString difference = firstDifference({ QStringLiteral("tavro"), tavroFixture },
+                                               { QStringLiteral("merivo"), merivo });
     if (firstDifferingEntry.isEmpty())
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     else

@@ -137,13 +137,16 @@ void TestEndToEndWindow::sameColumnsAtFirstShowingAndAfterRefresh()
     refresh(window);
     QCOMPARE(sectionSizes(window), firstShowing);
 
-    // The file-name column takes what the other four leave, if anything.
+    // The file-name column takes what the others leave, if anything.
     QTableWidget *table = tableOf(window);
     QHeaderView *header = table->horizontalHeader();
+    const int fileNameColumn = columnOf(&Data::fileName);
     int others = 0;
-    for (int column : { 0, 1, 3, 4 })
-        others += firstShowing[column];
-    QCOMPARE(firstShowing[2],
+    for (int column = 0; column < dataColumnCount; ++column) {
+        if (column != fileNameColumn)
+            others += firstShowing[column];
+    }
+    QCOMPARE(firstShowing[fileNameColumn],
              qMax(header->minimumSectionSize(), table->viewport()->width() - others));
 }
 
@@ -178,7 +181,8 @@ void TestEndToEndWindow::currentCellAndScrollPosition()
     QCOMPARE(table->currentColumn(), 3);
     QCOMPARE(table->verticalScrollBar()->value(), top);
     QCOMPARE(table->horizontalScrollBar()->value(), left);
-    QCOMPARE(table->item(row, 2)->text(), QStringLiteral("scan_%1.pdf").arg(row + 1));
+    QCOMPARE(table->item(row, columnOf(&Data::fileName))->text(),
+             QStringLiteral("scan_%1.pdf").arg(row + 1));
 
     // A scroll position away from the current cell stays as well.
     table->verticalScrollBar()->setValue(5000);
@@ -246,15 +250,18 @@ void TestEndToEndWindow::toolTipsOfCutTexts_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("toolTip");
 
+    const int user = columnOf(&Data::userName);
+    const int file = columnOf(&Data::fileName);
+    const int result = columnOf(&Data::scanResult);
     // At its own size the file-name column gets its least width.
-    QTest::newRow("cut file name") << QSize(505, 337) << 0 << 2 << QStringLiteral("发票_2026-12.pdf");
-    QTest::newRow("user name that fits") << QSize(505, 337) << 0 << 0 << QString();
-    QTest::newRow("result cut by the view's edge") << QSize(505, 337) << 1 << 4 << QStringLiteral("save success");
+    QTest::newRow("cut file name") << QSize(505, 337) << 0 << file << QStringLiteral("发票_2026-12.pdf");
+    QTest::newRow("user name that fits") << QSize(505, 337) << 0 << user << QString();
+    QTest::newRow("result cut by the view's edge") << QSize(505, 337) << 1 << result << QStringLiteral("save success");
     QTest::newRow("file name that looks like markup")
-        << QSize(505, 337) << 5 << 2 << QStringLiteral("<b>scan</b> & co.pdf");
-    QTest::newRow("file name on two lines") << QSize(960, 420) << 6 << 2 << QStringLiteral("first\nsecond.pdf");
-    QTest::newRow("widened: file name that fits") << QSize(960, 420) << 0 << 2 << QString();
-    QTest::newRow("widened: result that fits") << QSize(960, 420) << 1 << 4 << QString();
+        << QSize(505, 337) << 5 << file << QStringLiteral("<b>scan</b> & co.pdf");
+    QTest::newRow("file name on two lines") << QSize(960, 420) << 6 << file << QStringLiteral("first\nsecond.pdf");
+    QTest::newRow("widened: file name that fits") << QSize(960, 420) << 0 << file << QString();
+    QTest::newRow("widened: result that fits") << QSize(960, 420) << 1 << result << QString();
     // clang-format on
 }
 

@@ -276,7 +276,7 @@ void TestJsonAllocation::failedAllocationIsNoParseFailure()
     // Half-way through the log: past the first chunk of the calling thread.
     const int failing = allocationsOfARead / 2;
 
-    MessageBoxCloser closer;
+    MessageBoxCloser closer(QMessageBox::Ok);
     DebugCapture capture;
     std::unique_ptr<MainWindow> window;
     if (inConstructor) {
@@ -310,6 +310,7 @@ void TestJsonAllocation::failedAllocationIsNoParseFailure()
              QStringLiteral("Not enough memory: the scan log was not read in full."));
     QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(closer.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(!closer.boxes[0].pressed.isEmpty());
     const QList<QStringList> shown = tableRows(*window);
     QVERIFY(!shown.isEmpty());
     QVERIFY(shown.size() < logLines);

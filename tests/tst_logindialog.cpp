@@ -375,7 +375,7 @@ void TestLoginDialog::login()
     QVERIFY(writeFile(authPath(), file));
     LoginDialog dialog(authPath());
     dialog.show();
-    MessageBoxCloser closer;
+    MessageBoxCloser closer(QMessageBox::Yes);
     QCOMPARE(attempt(dialog, userName, password, closer), accepted);
     if (!accepted) {
         QCOMPARE(closer.boxes.size(), 1);
@@ -383,6 +383,7 @@ void TestLoginDialog::login()
         QCOMPARE(closer.boxes[0].text, QStringLiteral("access denine!"));
         QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Yes));
         QCOMPARE(closer.boxes[0].icon, QMessageBox::Warning);
+        QVERIFY(!closer.boxes[0].pressed.isEmpty());
         QVERIFY(dialog.isVisible());
     }
 }

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 // The lock is taken by separate processes, each running the start of the
-// program (tests/lockholder.cpp), as two real instances would.
+// program (tests/lockholder.cpp), as two real instances would. They send
+// what they log to a socket of the test's own (tests/syslogstandin.h): the
+// system log's /dev/log belongs to the machine's logger, where one runs,
+// and to one started later where none does yet.
 class TestSingleInstance : public QObject
 {
     Q_OBJECT
@@ -28,10 +31,11 @@ private slots:
 private:
     QString pidPath() const { return dir.filePath(QStringLiteral("tavroLogDaemon.pid")); }
     void checkLogged(const QString &text);
-    static void startHolder(QProcess &holder, const QString &path);
+    void startHolder(QProcess &holder, const QString &path) const;
 
     QTemporaryDir dir;
     SyslogListener *syslog = nullptr;
+    QString syslogPath;
 };
 
 static QByteArray pidBytes(qint64 pid)
@@ -42,11 +46,12 @@ static QByteArray pidBytes(qint64 pid)
 void TestSingleInstance::initTestCase()
 {
     QVERIFY(dir.isValid());
-    static SyslogListener listener;
+    // Where the unprivileged case can send to it as well.
+    static SharedTempDir socketDir;
+    syslogPath = socketDir.filePath(QStringLiteral("log"));
+    static SyslogListener listener(syslogPath);
     syslog = &listener;
-    if (!syslog->isListening())
-        qWarning(
-            "/dev/log belongs to this machine's logger: the system-log messages are not checked");
+    QVERIFY2(syslog->isListening(), qPrintable(syslogPath));
 }
 
 void TestSingleInstance::init()
@@ -56,8 +61,6 @@ void TestSingleInstance::init()
 
 void TestSingleInstance::checkLogged(const QString &text)
 {
-    if (!syslog->isListening())
-        return;
     // Priority LOG_ERR of the default facility LOG_USER: <11>.
     QVERIFY2(syslog->waitFor(text), qPrintable(syslog->messages().join(QLatin1Char('|'))));
     for (const QString &message : syslog->messages())
@@ -65,9 +68,9 @@ void TestSingleInstance::checkLogged(const QString &text)
             QVERIFY2(message.startsWith(QLatin1String("<11>")), qPrintable(message));
 }
 
-void TestSingleInstance::startHolder(QProcess &holder, const QString &path)
+void TestSingleInstance::startHolder(QProcess &holder, const QString &path) const
 {
-    holder.start(QStringLiteral(LOCKHOLDER_PATH), { path });
+    holder.start(QStringLiteral(LOCKHOLDER_PATH), { path, syslogPath });
     QVERIFY(holder.waitForReadyRead(5000));
     QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
 }
@@ -80,7 +83,7 @@ void TestSingleInstance::secondInstanceIsRefused()
     QCOMPARE(fileMode(pidPath()), 0644);
 
     QProcess second;
-    second.start(QStringLiteral(LOCKHOLDER_PATH), { pidPath() });
+    second.start(QStringLiteral(LOCKHOLDER_PATH), { pidPath(), syslogPath });
     QVERIFY(second.waitForFinished(5000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
@@ -136,7 +139,7 @@ void TestSingleInstance::missingDirectory()
 {
     const QString path = dir.filePath(QStringLiteral("missing/tavroLogDaemon.pid"));
     QProcess holder;
-    holder.start(QStringLiteral(LOCKHOLDER_PATH), { path });
+    holder.start(QStringLiteral(LOCKHOLDER_PATH), { path, syslogPath });
     QVERIFY(holder.waitForFinished(5000));
     QCOMPARE(holder.exitCode(), 1);
     checkLogged(QStringLiteral("can't open %1: No such file or directory\n").arg(path));
@@ -152,7 +155,7 @@ void TestSingleInstance::unwritablePidFile()
     startHolder(first, path);
     QCOMPARE(fileMode(path), 0644);
 
-    const QStringList lock = { QStringLiteral("lock"), path };
+    const QStringList lock = { QStringLiteral("lock"), path, syslogPath };
     QCOMPARE(runUnprivileged(lock).exitStatus, 1);
     QCOMPARE(readFile(path), pidBytes(first.processId()));
     checkLogged(QStringLiteral("can't open %1: Permission denied\n").arg(path));

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <memory>
 
 // The main window's commands: clearing, refreshing and closing, the boxes
 // they show and the cursor while a shown window loads; and the permissions
@@ -27,6 +30,8 @@ private slots:
     void clearRefusedForUnwritableLog();
     void refreshShowsAppendedRecords();
     void closeHidesTheWindow();
+    void boxesAnsweredAsTheCaseChooses_data();
+    void boxesAnsweredAsTheCaseChooses();
 
     void waitCursorWhileShownWindowLoads_data();
     void waitCursorWhileShownWindowLoads();
@@ -52,7 +57,7 @@ void TestWindowCommands::clearEmptiesTheLog()
     QCOMPARE(fileMode(logPath()), 0640);
     QCOMPARE(tableOf(window)->rowCount(), 2);
 
-    MessageBoxCloser closer;
+    MessageBoxCloser closer(QMessageBox::Ok);
     int rowsWhenShown = -1;
     closer.onShown([&] { rowsWhenShown = tableOf(window)->rowCount(); });
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
@@ -62,11 +67,12 @@ void TestWindowCommands::clearEmptiesTheLog()
     QCOMPARE(closer.boxes[0].text, QStringLiteral("clean up"));
     QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(closer.boxes[0].icon, QMessageBox::Information);
+    QVERIFY(!closer.boxes[0].pressed.isEmpty());
     QCOMPARE(rowsWhenShown, 0);
     QCOMPARE(QFileInfo(logPath()).size(), qint64(0));
     QCOMPARE(fileMode(logPath()), 0640);
     QCOMPARE(tableOf(window)->rowCount(), 0);
-    QCOMPARE(headerTexts(window).size(), 5);
+    QCOMPARE(headerTexts(window).size(), dataColumnCount);
 
     // An already empty log stays empty and is confirmed all the same.
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
@@ -114,7 +120,7 @@ void TestWindowCommands::clearRefusedLeavesEverything()
     QVERIFY(QFile::remove(logPath()));
     QVERIFY(QDir().mkdir(logPath()));
 
-    MessageBoxCloser closer;
+    MessageBoxCloser closer(QMessageBox::Ok);
     DebugCapture capture;
     window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
     QCOMPARE(closer.boxes.size(), 1);
@@ -122,6 +128,7 @@ void TestWindowCommands::clearRefusedLeavesEverything()
     QCOMPARE(closer.boxes[0].text, QStringLiteral("open file false"));
     QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(closer.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(!closer.boxes[0].pressed.isEmpty());
     QCOMPARE(tableOf(window)->rowCount(), 1);
     QCOMPARE(capture.messages(), noMessages); // no reload
 }
@@ -165,6 +172,57 @@ void TestWindowCommands::closeHidesTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QPushButton *>(QStringLiteral("btn_close"))->click();
     QVERIFY(!window.isVisible());
+}
+
+void TestWindowCommands::boxesAnsweredAsTheCaseChooses_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("button"); // NoButton: by role, or Escape's
+    QTest::addColumn<int>("role");   // InvalidRole: none
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << int(QMessageBox::InvalidRole) << int(QMessageBox::Yes);
+    QTest::newRow("No") << int(QMessageBox::No) << int(QMessageBox::InvalidRole) << int(QMessageBox::No);
+    QTest::newRow("role of Yes") << int(QMessageBox::NoButton) << int(QMessageBox::YesRole) << int(QMessageBox::Yes);
+    QTest::newRow("role of No") << int(QMessageBox::NoButton) << int(QMessageBox::NoRole) << int(QMessageBox::No);
+    QTest::newRow("Escape's button") << int(QMessageBox::NoButton) << int(QMessageBox::InvalidRole) << int(QMessageBox::No);
+    QTest::newRow("button not offered") << int(QMessageBox::Ok) << int(QMessageBox::InvalidRole) << int(QMessageBox::NoButton);
+    QTest::newRow("role not offered") << int(QMessageBox::NoButton) << int(QMessageBox::AcceptRole) << int(QMessageBox::NoButton);
+    // clang-format on
+}
+
+// The closer of the cases' boxes answers a question either way, and says
+// which buttons it was offered and which it pressed.
+void TestWindowCommands::boxesAnsweredAsTheCaseChooses()
+{
+    QFETCH(int, button);
+    QFETCH(int, role);
+    QFETCH(int, answer);
+
+    std::unique_ptr<MessageBoxCloser> closer;
+    if (button != QMessageBox::NoButton)
+        closer = std::make_unique<MessageBoxCloser>(QMessageBox::StandardButton(button));
+    else if (role != QMessageBox::InvalidRole)
+        closer = std::make_unique<MessageBoxCloser>(QMessageBox::ButtonRole(role));
+    else
+        closer = std::make_unique<MessageBoxCloser>();
+    const QMessageBox::StandardButton given =
+        QMessageBox::question(nullptr, QStringLiteral("tip"), QStringLiteral("clear the list?"),
+                              QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(int(given), answer);
+
+    QCOMPARE(closer->boxes.size(), 1);
+    const MessageBoxCloser::Box &box = closer->boxes[0];
+    QCOMPARE(box.text, QStringLiteral("clear the list?"));
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.buttonTexts.size(), 2);
+    QCOMPARE(box.buttonRoles.size(), 2);
+    QVERIFY(box.buttonRoles.contains(QMessageBox::YesRole));
+    QVERIFY(box.buttonRoles.contains(QMessageBox::NoRole));
+    QCOMPARE(box.pressed.isEmpty(), answer == QMessageBox::NoButton);
+    if (!box.pressed.isEmpty())
+        QCOMPARE(box.buttonRoles.at(box.buttonTexts.indexOf(box.pressed)),
+                 answer == QMessageBox::Yes ? QMessageBox::YesRole : QMessageBox::NoRole);
 }
 
 // The shape of the cursor that the program sets over all its windows, or -1

@@ -18,8 +18,7 @@ public:
 
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
-        if (qstrcmp(context, "MainWindow") == 0
-            && qstrcmp(sourceText, "UserName,Computer,FileName,ScanTime,ScanResult") == 0)
+        if (qstrcmp(context, "MainWindow") == 0 && qstrcmp(sourceText, dataHeaderSourceText) == 0)
             return header;
         return QString();
     }
@@ -38,8 +37,8 @@ class TestWindowForm : public TestWithCaseDir
 private slots:
 
     void form();
-    void alwaysFiveColumns_data();
-    void alwaysFiveColumns();
+    void oneColumnPerFieldWhateverTheTitles_data();
+    void oneColumnPerFieldWhateverTheTitles();
 
     void keyboardFocus();
 
@@ -69,7 +68,7 @@ void TestWindowForm::form()
 
     QTableWidget *table = tableOf(window);
     QVERIFY(table);
-    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(table->columnCount(), dataColumnCount);
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!table->dragEnabled());
@@ -78,9 +77,10 @@ void TestWindowForm::form()
     QVERIFY(table->verticalHeader()->isHidden());
     QVERIFY(!table->isSortingEnabled());
     QHeaderView *header = table->horizontalHeader();
-    for (int column = 0; column < 5; ++column)
+    const int fileNameColumn = columnOf(&Data::fileName);
+    for (int column = 0; column < dataColumnCount; ++column)
         QCOMPARE(header->sectionResizeMode(column),
-                 column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+                 column == fileNameColumn ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 
     // Only the file-name column takes the extra width of a wider window.
     QVERIFY(writeFile(logPath(),
@@ -90,12 +90,14 @@ void TestWindowForm::form()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QList<int> widths;
-    for (int column = 0; column < 5; ++column)
+    for (int column = 0; column < dataColumnCount; ++column)
         widths << header->sectionSize(column);
     window.resize(900, 337);
-    QTRY_VERIFY(header->sectionSize(2) > widths[2]);
-    for (int column : { 0, 1, 3, 4 })
-        QCOMPARE(header->sectionSize(column), widths[column]);
+    QTRY_VERIFY(header->sectionSize(fileNameColumn) > widths[fileNameColumn]);
+    for (int column = 0; column < dataColumnCount; ++column) {
+        if (column != fileNameColumn)
+            QCOMPARE(header->sectionSize(column), widths[column]);
+    }
 
     // No trigger edits a cell.
     QTableWidgetItem *cell = table->item(0, 0);
@@ -108,7 +110,7 @@ void TestWindowForm::form()
     QVERIFY(!table->findChild<QLineEdit *>());
 }
 
-void TestWindowForm::alwaysFiveColumns_data()
+void TestWindowForm::oneColumnPerFieldWhateverTheTitles_data()
 {
     // clang-format off
     QTest::addColumn<QString>("header");
@@ -117,13 +119,20 @@ void TestWindowForm::alwaysFiveColumns_data()
     QTest::newRow("catalogue text, blank after the second comma")
         << QStringLiteral("用户名,计算机名, 文件名,扫描日期,扫描结果")
         << QStringList{ "用户名", "计算机名", " 文件名", "扫描日期", "扫描结果" };
-    QTest::newRow("fewer parts") << QStringLiteral("A,B") << QStringList{ "A", "B", "3", "4", "5" };
-    QTest::newRow("more parts") << QStringLiteral("A,,C,D,E,F,G")
-                                << QStringList{ "A", "", "C", "D", "E" };
     // clang-format on
+
+    // A title missing shows the column's number; titles beyond the columns go unshown.
+    QStringList fewer{ "A", "B" };
+    for (int column = 2; column < dataColumnCount; ++column)
+        fewer << QString::number(column + 1);
+    QTest::newRow("fewer parts") << QStringLiteral("A,B") << fewer;
+    QStringList more{ "A", "" };
+    while (more.size() < dataColumnCount + 2)
+        more << QString(QLatin1Char(char('A' + more.size())));
+    QTest::newRow("more parts") << more.join(QLatin1Char(',')) << more.mid(0, dataColumnCount);
 }
 
-void TestWindowForm::alwaysFiveColumns()
+void TestWindowForm::oneColumnPerFieldWhateverTheTitles()
 {
     QFETCH(QString, header);
     QFETCH(QStringList, titles);
@@ -135,9 +144,9 @@ void TestWindowForm::alwaysFiveColumns()
     QCoreApplication::removeTranslator(&translator);
 
     QTableWidget *table = tableOf(window);
-    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(table->columnCount(), dataColumnCount);
     QStringList shown;
-    for (int column = 0; column < 5; ++column) {
+    for (int column = 0; column < dataColumnCount; ++column) {
         QTableWidgetItem *item = table->horizontalHeaderItem(column);
         shown << (item ? item->text() : QString::number(column + 1));
     }

@@ -191,7 +191,7 @@ void TestWindowLoading::loadReplacesEarlierRows()
     QVERIFY(writeFile(logPath(), "{\"userName\":\"c\"}\n"));
     window.load(logPath());
     QCOMPARE(tableRows(window), QList<QStringList>{ QStringList({ "c", "", "", "", "" }) });
-    QCOMPARE(headerTexts(window).size(), 5);
+    QCOMPARE(headerTexts(window).size(), dataColumnCount);
 }
 
 void TestWindowLoading::largeLogThreadedAsPlain_data()
@@ -288,37 +288,63 @@ void TestWindowLoading::largeLogThreadedAsPlain()
 
 void TestWindowLoading::itemsOfRecurringTextsStandAlone()
 {
-    // More distinct user names than are kept as templates.
-    const int templates = int(LoadingTuning::recurringTextsCap);
-    static_assert(LoadingTuning::recurringTextsCap < 5000);
+    // The items of the columns whose texts recur are copies of one item per
+    // text, up to the cap; past it, items of their own. Either way each
+    // stands alone. More distinct user names than the cap keeps, and one
+    // text in each other such column.
+    const qsizetype cap = LoadingTuning::recurringTextsCap;
+    QVERIFY2(cap > 0,
+             "LoadingTuning::recurringTextsCap keeps no text: the items of recurring "
+             "texts would no longer be shared");
+    const int userColumn = columnOf(&Data::userName);
+    QVERIFY2(dataColumns[userColumn].textsRecur, "the user names are no longer recurring texts");
+    QList<int> recurring;
+    for (int column = 0; column < dataColumnCount; ++column) {
+        if (dataColumns[column].textsRecur)
+            recurring << column;
+    }
+    const auto text = [&](int row, int column) -> QString {
+        if (column == userColumn)
+            return QStringLiteral("user%1").arg(row);
+        return QString::fromLatin1(dataColumns[column].jsonMember) + QStringLiteral("-1");
+    };
+    const int lines = int(cap) + 1000;
     QByteArray log;
-    for (int i = 0; i < 5000; ++i)
-        log += R"({"userName":"user)" + QByteArray::number(i)
-            + R"(","computerName":"PC-1","scanResult":"save success"})"
-              "\n";
+    for (int row = 0; row < lines; ++row) {
+        QStringList members;
+        for (int column : recurring)
+            members << QStringLiteral("\"%1\":\"%2\"")
+                           .arg(QLatin1String(dataColumns[column].jsonMember), text(row, column));
+        log += '{' + members.join(QLatin1Char(',')).toUtf8() + "}\n";
+    }
     QVERIFY(writeFile(logPath(), log));
     MainWindow window(logPath());
     QTableWidget *table = tableOf(window);
-    QCOMPARE(table->rowCount(), 5000);
-    const QTableWidgetItem plain(QStringLiteral("PC-1"));
-    for (int row : { 0, 1, templates - 1, templates, 4999 }) {
-        QCOMPARE(table->item(row, 0)->text(), QStringLiteral("user%1").arg(row));
-        for (int column : { 0, 1, 4 }) {
+    QCOMPARE(table->rowCount(), lines);
+    const QTableWidgetItem plain(QStringLiteral("plain"));
+    for (int row : { 0, 1, int(cap) - 1, int(cap), lines - 1 }) {
+        for (int column : recurring) {
             const QTableWidgetItem *item = table->item(row, column);
+            QVERIFY(item);
+            QCOMPARE(item->text(), text(row, column));
             QCOMPARE(item->type(), int(QTableWidgetItem::Type));
             QCOMPARE(item->flags(), plain.flags());
             QVERIFY(!item->data(Qt::ToolTipRole).isValid());
             QCOMPARE(item->tableWidget(), table);
         }
     }
-    QVERIFY(table->item(0, 1) != table->item(1, 1));
-    table->item(0, 1)->setText(QStringLiteral("changed"));
-    table->item(1, 4)->setData(Qt::ToolTipRole, QStringLiteral("tip"));
-    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("changed"));
-    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("PC-1"));
-    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("PC-1"));
-    QVERIFY(!table->item(0, 4)->data(Qt::ToolTipRole).isValid());
-    QCOMPARE(table->item(1, 4)->data(Qt::ToolTipRole).toString(), QStringLiteral("tip"));
+    // A change to one item leaves the items of the same text as they were.
+    for (int column : recurring) {
+        QVERIFY(table->item(0, column) != table->item(1, column));
+        table->item(0, column)->setText(QStringLiteral("changed"));
+        table->item(1, column)->setData(Qt::ToolTipRole, QStringLiteral("tip"));
+        QCOMPARE(table->item(0, column)->text(), QStringLiteral("changed"));
+        QCOMPARE(table->item(1, column)->text(), text(1, column));
+        QCOMPARE(table->item(2, column)->text(), text(2, column));
+        QVERIFY(!table->item(0, column)->data(Qt::ToolTipRole).isValid());
+        QVERIFY(!table->item(2, column)->data(Qt::ToolTipRole).isValid());
+        QCOMPARE(table->item(1, column)->data(Qt::ToolTipRole).toString(), QStringLiteral("tip"));
+    }
 }
 
 void TestWindowLoading::shortFirstLinesKeepTheTableSmall_data()

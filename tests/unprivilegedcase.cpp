@@ -11,14 +11,17 @@
 //                   "rows: N"
 //   nothreads PATH  the scan log at PATH read where no thread can be
 //                   started: "records: N"
-//   lock PATH       the single-instance lock on the pid file at PATH, taken
-//                   and let go: "locked", or nothing when another holds it
+//   lock PATH SOCKET
+//                   the single-instance lock on the pid file at PATH, taken
+//                   and let go: "locked", or nothing when another holds it;
+//                   what it logs goes to the socket (see syslogstandin.h)
 //
 // Exit status: 0 when the case ran, 2 for a wrong command line, 125 when the
 // rights could not be dropped; a case may end the process itself.
 #include "logindialog.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
+#include "syslogstandin.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -112,7 +115,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() != 2)
+    if (arguments.size() != (arguments.value(0) == QLatin1String("lock") ? 3 : 2))
         return 2;
     const QString &command = arguments.at(0);
     const QString &path = arguments.at(1);
@@ -124,6 +127,8 @@ int main(int argc, char *argv[])
         if (!readWithoutThreads(path))
             return 3;
     } else if (command == QLatin1String("lock")) {
+        const QByteArray socket = QFile::encodeName(arguments.at(2));
+        sendSyslogTo(socket.constData());
         if (!already_running(QFile::encodeName(path).constData()))
             print(QStringLiteral("locked\n"));
     } else {
