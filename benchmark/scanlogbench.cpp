@@ -16,8 +16,8 @@
 // memory of the real program in the X server of DISPLAY, with a scan log of
 // the largest size, after its start, its login, each of three refreshes of
 // the shown window and a "clear list", the time of each refresh until the
-// window is drawn again against the floor (a) of that log, and the resident
-// memory after the clear.
+// window is drawn again against the floor (a) of that log (the best of three
+// parses), and the resident memory after the clear.
 // With --short-then-long, it prints instead (h): the peak resident memory of
 // one load of a log of as many empty objects as the table's row guess waits
 // for (65,536) and then one record with a file name of 60,000,000 bytes (the
@@ -262,7 +262,9 @@ static double startupMilliseconds(const QString &program, int runs, const QStrin
 
 // Runs the refresh build of the program on a scan log of lines lines, in the
 // X server of DISPLAY, and prints what it reports, each refresh against the
-// floor (a) of the same log taken on one core just before.
+// floor (a) of the same log taken on one core just before: the best of three,
+// since a busy core only ever makes it longer (one parse varied by 1.6 times
+// from one run to the next on a shared machine).
 static void shownWindowRun(int lines, int runs, const QString &echoPath, const cpu_set_t &given)
 {
     const QString logPath = QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log");
@@ -270,9 +272,12 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath, const c
         // Its "clear list" empties the log.
         generateLog(logPath, lines);
         holdToCores(given, 1);
-        const double floor = parseOnlySeconds(logPath);
+        double floor = parseOnlySeconds(logPath);
+        for (int parse = 1; parse < 3; ++parse)
+            floor = qMin(floor, parseOnlySeconds(logPath));
         holdToCores(given, 0);
-        printf("(g) %d lines, run %d, floor (a) on one core: %.3f s\n", lines, run + 1, floor);
+        printf("(g) %d lines, run %d, floor (a) on one core, best of 3: %.3f s\n", lines, run + 1,
+               floor);
         QProcess process;
         process.setStandardErrorFile(echoPath);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -68,18 +68,27 @@ void ThreadedRead::readOn(LineSource &source)
 
 void ThreadedRead::fill(LineSource &source)
 {
+    // Waking a sleeping worker costs the waker more than reading a chunk, and
+    // the workers, faster than the handing over, sleep between chunks: the
+    // ring is topped up only once a chunk for each worker is free, and one
+    // worker is woken, who wakes the next (work()).
+    if (read - handed + workers.size() > jobs.size())
+        return;
+    bool added = false;
     while (more && !alone() && read - handed < jobs.size()) {
         Job &job = slot(read);
         more = source.next(job.chunk.bytes, job.chunk.lineEnds);
         if (!more)
-            return;
+            break;
         {
             const std::lock_guard<std::mutex> lock(mutex);
             job.state = Job::Waiting;
             ++read;
         }
-        workReady.notify_one();
+        added = true;
     }
+    if (added)
+        workReady.notify_one();
 }
 
 void ThreadedRead::handOver(Job &job)
@@ -116,7 +125,10 @@ void ThreadedRead::work()
                 return;
             Job &job = slot(taken++);
             job.state = Job::Busy;
+            const bool moreWaiting = taken < read;
             lock.unlock();
+            if (moreWaiting)
+                workReady.notify_one();
             try {
                 ChunkWork::parse(job.chunk, workerParser, echo, consumer);
             } catch (...) {

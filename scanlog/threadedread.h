@@ -50,7 +50,8 @@ private:
     // Reads on from wherever the last call stopped; each step can be taken
     // again after a failure.
     void readOn(LineSource &source);
-    // Reads chunks for the workers until as many as may be are under way.
+    // Once a chunk for each worker is free, reads chunks for the workers
+    // until as many as may be are under way.
     void fill(LineSource &source);
     void handOver(Job &job);
     void work();
