@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
-scripts/install-deps.sh --check xvfb xauth x11-utils xdotool imagemagick
+scripts/install-deps.sh --check xvfb xauth x11-utils xdotool imagemagick openbox
 cmake --preset default >/dev/null
 cmake --build --preset default --target tst_endtoend
 ctest --preset default -R '^tst_endtoend$'

@@ -6,14 +6,28 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+QColor CellDelegate::frameColour(const QPalette &palette, QPalette::ColorGroup group)
+{
+    // Away from the base, so that the frame shows on a selected cell (the
+    // highlight) and an unselected one alike: darker on a light base,
+    // lighter on a dark one.
+    const QColor highlight = palette.color(group, QPalette::Highlight);
+    return palette.color(group, QPalette::Base).lightness() < 128 ? highlight.lighter(150)
+                                                                  : highlight.darker(140);
+}
+
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (!(option.state & QStyle::State_HasFocus))
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view || index != view->currentIndex())
         return;
-    // Darker than the highlight, so that it shows on a selected cell too.
-    QPen pen(option.palette.color(QPalette::Active, QPalette::Highlight).darker(140), 2);
+    // The current cell shows wherever the focus is: in the inactive colours
+    // while it is elsewhere (on a button after a click, in a message box).
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_HasFocus ? QPalette::Active : QPalette::Inactive;
+    QPen pen(frameColour(option.palette, group), 2);
     pen.setJoinStyle(Qt::MiterJoin);
     painter->save();
     painter->setPen(pen);
