@@ -26,7 +26,7 @@
 // program's font and catalogue: the column widths at the first showing and
 // after refreshes, the current cell and scroll position a read leaves, the
 // frame of the current cell on screen after each command, and the tool tips
-// of cut texts.
+// of cut texts, long ones too.
 class TestEndToEndWindow : public TestWithCaseDir
 {
     Q_OBJECT
@@ -41,6 +41,8 @@ private slots:
     void currentCellFramedAfterEachCommand();
     void toolTipsOfCutTexts_data();
     void toolTipsOfCutTexts();
+    void longToolTipsFitTheScreen_data();
+    void longToolTipsFitTheScreen();
 
 private:
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
@@ -490,6 +492,109 @@ void TestEndToEndWindow::toolTipsOfCutTexts()
     QCOMPARE(Qt::mightBeRichText(shown) ? QTextDocumentFragment::fromHtml(shown).toPlainText()
                                         : shown,
              toolTip);
+}
+
+// A text of length characters, pattern over and over.
+static QString repeated(const QString &pattern, int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += pattern;
+    return text.left(length);
+}
+
+// What a tip or a text shows without the blanks and line ends, which a tip
+// may put elsewhere.
+static QString withoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The tool tip on screen, if any.
+static QWidget *shownTip()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget *window) {
+        return window->inherits("QTipLabel") && window->isVisible();
+    });
+    return tip == windows.end() ? nullptr : *tip;
+}
+
+enum TipShows { WholeText, CutText, AsTheRoomAllows };
+
+void TestEndToEndWindow::longToolTipsFitTheScreen_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("shows");
+
+    const QString words = QStringLiteral("scan invoice report page colour copy ");
+    // On the test's screen of 1280 by 1024 pixels; scaled up, it is smaller
+    // in Qt's pixels, and 1,000 characters may not fit beside the pointer.
+    const bool scaled = QGuiApplication::primaryScreen()->devicePixelRatio() > 1;
+    QTest::newRow("255 characters") << repeated(words, 255) << int(WholeText);
+    QTest::newRow("1,000 characters") << repeated(words, 1000) << int(scaled ? AsTheRoomAllows : WholeText);
+    QTest::newRow("3,000 characters") << repeated(words, 3000) << int(AsTheRoomAllows);
+    QTest::newRow("3,000 Chinese characters") << repeated(QStringLiteral("扫描发票报告文件"), 3000) << int(AsTheRoomAllows);
+    QTest::newRow("10,000 characters") << repeated(words, 10000) << int(CutText);
+    QTest::newRow("10,000 characters without a blank") << repeated(QStringLiteral("x"), 10000) << int(CutText);
+    // clang-format on
+}
+
+void TestEndToEndWindow::longToolTipsFitTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(int, shows);
+    QVERIFY(writeFile(logPath(), "{\"fileName\":\"" + text.toUtf8() + "\"}\n"));
+    const DebugCapture echo;
+    MainWindow window(logPath());
+    QVERIFY(showActive(window));
+    QTest::qWait(50);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    // The pointer comes from a button and rests on the cut file name, where
+    // Qt shows the tip as it does for the operator.
+    QTableWidget *table = tableOf(window);
+    const QRect cell = table->visualRect(table->model()->index(0, columnOf(&Data::fileName)));
+    const auto *refresh = window.findChild<QPushButton *>(QStringLiteral("btn_refreash"));
+    QCursor::setPos(refresh->mapToGlobal(refresh->rect().center()));
+    QTest::qWait(100);
+    const QPoint pointer = table->viewport()->mapToGlobal(cell.center());
+    QCursor::setPos(pointer);
+    QTRY_VERIFY_WITH_TIMEOUT(shownTip(), 5000);
+    QWidget *tip = shownTip();
+
+    // Inside the screen's available part, clear of the pointer, and there
+    // still after the pointer has rested a while.
+    const QRect available = tip->screen()->availableGeometry();
+    QVERIFY2(available.contains(tip->frameGeometry()),
+             qPrintable(QStringLiteral("tip at %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(tip->x())
+                            .arg(tip->y())
+                            .arg(tip->width())
+                            .arg(tip->height())
+                            .arg(available.width())
+                            .arg(available.height())));
+    QVERIFY(!tip->frameGeometry().contains(pointer));
+    QTest::qWait(2000);
+    QCOMPARE(shownTip(), tip);
+    QCOMPARE(QCursor::pos(), pointer);
+
+    // The whole text, or as much as fits and the note that it goes on, with
+    // its length.
+    const QString shown =
+        withoutBlanks(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText());
+    const QString note = withoutBlanks(
+        QCoreApplication::translate("ToolTipText", "… the text goes on: %L1 characters in all")
+            .arg(text.size()));
+    const bool cut = shown.endsWith(note);
+    if (cut)
+        QVERIFY(withoutBlanks(text).startsWith(shown.chopped(note.size())));
+    else
+        QCOMPARE(shown, withoutBlanks(text));
+    if (shows != AsTheRoomAllows)
+        QCOMPARE(cut, shows == CutText);
 }
 
 QTEST_MAIN(TestEndToEndWindow)

@@ -1,9 +1,11 @@
 #include "celldelegate.h"
 
+#include "tooltiptext.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextDocument>
+#include <QScreen>
 #include <QToolTip>
 
 QColor CellDelegate::frameColour(const QPalette &palette, QPalette::ColorGroup group)
@@ -54,16 +56,22 @@ bool CellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (text.isEmpty() || !textIsCut(*this, *view, option, index)) {
+    QString tip;
+    if (!text.isEmpty() && textIsCut(*this, *view, option, index)) {
+        // The tip goes beside the pointer, on the screen it shows on, and
+        // cuts a text that would outgrow that screen's room.
+        QScreen *screen = view->screen();
+        if (QScreen *underPointer = screen->virtualSiblingAt(event->globalPos()))
+            screen = underPointer;
+        tip = ToolTipText::fitted(
+            text, QToolTip::font(),
+            ToolTipText::roomBeside(event->globalPos(), screen->availableGeometry()));
+    }
+    if (tip.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    // Qt renders a tool tip that looks like markup as markup: such a text
-    // goes as markup of its plain text, so that it shows as written.
-    QToolTip::showText(
-        event->globalPos(),
-        Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text,
-        view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
     return true;
 }

@@ -9,7 +9,8 @@
 // operator: the current cell is framed in the palette's highlight colour,
 // whether or not the table has the focus (the styles' own focus marks are
 // faint, wait for a key press and go with the focus), and hovering a cell
-// whose text is cut shows the whole text as a tool tip.
+// whose text is cut shows the whole text as a tool tip, as much of it as
+// fits the screen.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
