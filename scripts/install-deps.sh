@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 test_tools=(
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick openbox
     clang libclang-rt-dev clang-format clazy clang-tidy
     lintian devscripts appstream desktop-file-utils passwd
 )

@@ -2,19 +2,33 @@
 # Runs the command given as arguments with an X server of its own: an Xvfb
 # on a display that the server picks itself, whatever DISPLAY says. The
 # server ends with the command, whose exit status this script gives.
+#
+# --window-manager (before the command): the server gets a window manager
+# too, Openbox with its stock settings, which places, decorates and focuses
+# the windows as a desktop does.
 set -euo pipefail
 
+window_manager=false
+if [ "${1:-}" = --window-manager ]; then
+    window_manager=true
+    shift
+fi
 if ! command -v Xvfb >/dev/null; then
     echo "$0: needs Xvfb, from the Debian package xvfb; scripts/install-deps.sh installs it" >&2
     exit 1
 fi
+if $window_manager && ! command -v openbox >/dev/null; then
+    echo "$0: needs openbox, from the Debian package openbox; scripts/install-deps.sh installs it" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 xvfb=
+wm=
 stop() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
+    for server in $wm $xvfb; do
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap stop EXIT
@@ -34,6 +48,25 @@ if [ -z "$display" ]; then
     echo "$0: no X server: Xvfb did not start (its output follows)" >&2
     cat "$work/log" >&2
     exit 1
+fi
+
+if $window_manager; then
+    # Its own settings, whatever the user's are, and its cache with the
+    # server's files; it says when it manages the screen.
+    DISPLAY=":$display" XDG_CACHE_HOME="$work" openbox --sm-disable \
+        --config-file /etc/xdg/openbox/rc.xml --startup "touch $work/wm-ready" \
+        >"$work/wm-log" 2>&1 &
+    wm=$!
+    for _ in $(seq 100); do
+        [ -e "$work/wm-ready" ] && break
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -e "$work/wm-ready" ]; then
+        echo "$0: the window manager did not start (its output follows)" >&2
+        cat "$work/wm-log" >&2
+        exit 1
+    fi
 fi
 
 status=0

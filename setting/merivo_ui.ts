@@ -87,4 +87,11 @@
         <translation>内存不足，扫描日志未能完整读取。</translation>
     </message>
 </context>
+<context>
+    <name>ToolTipText</name>
+    <message>
+        <source>… the text goes on: %L1 characters in all</source>
+        <translation>……文本未完，共 %L1 个字符</translation>
+    </message>
+</context>
 </TS>

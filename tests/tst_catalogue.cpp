@@ -88,6 +88,7 @@ void TestCatalogue::catalogue_data()
         { "MainWindow", "tip", "提示" },
         { "MainWindow", "clean up", "清除成功" },
         { "MainWindow", "Not enough memory: the scan log was not read in full.", "内存不足，扫描日志未能完整读取。" },
+        { "ToolTipText", "… the text goes on: %L1 characters in all", "……文本未完，共 %L1 个字符" },
     };
     for (const auto &message : messages) {
         const QString translation = QString::fromUtf8(message.translation);

@@ -135,16 +135,23 @@ static QSize windowSize(const QString &window)
     return size;
 }
 
+// Where the window's inside lies on the screen. xwininfo (x11-utils) says
+// it; xdotool counts a window manager's frame in twice.
 static QPoint windowPosition(const QString &window)
 {
-    const QStringList lines =
-        xdotool({ "getwindowgeometry", "--shell", window }).split(QLatin1Char('\n'));
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), { "-id", window });
+    if (!xwininfo.waitForFinished(10000))
+        return {};
     QPoint position;
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("X=")))
-            position.setX(line.mid(2).toInt());
-        else if (line.startsWith(QLatin1String("Y=")))
-            position.setY(line.mid(2).toInt());
+    const QRegularExpression corner(QStringLiteral("Absolute upper-left ([XY]):\\s*(-?\\d+)"));
+    for (auto match = corner.globalMatch(QString::fromLatin1(xwininfo.readAllStandardOutput()));
+         match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        if (next.captured(1) == QLatin1String("X"))
+            position.setX(next.captured(2).toInt());
+        else
+            position.setY(next.captured(2).toInt());
     }
     return position;
 }
@@ -313,7 +320,24 @@ void TestEndToEnd::firstStartLoginAndCommands()
     QVERIFY2(tipPixels() >= 500, "no tool tip over the cut file name");
     xdotool({ "mousemove", "--window", window, "250", "300" });
 
-    const QByteArray echo = readFile(app.property("debugOutput").toString());
+    // Down the table to the third row's computer name, then "refreash" by
+    // the mouse: the focus stays on the button, and the current cell stays
+    // framed, in the inactive colours.
+    press(window, QStringLiteral("Down"));
+    press(window, QStringLiteral("Down"));
+    press(window, QStringLiteral("Right"));
+    const QString debugOutput = app.property("debugOutput").toString();
+    const QByteArray sampleText = readFile(QStringLiteral(SAMPLE_LOG));
+    const QByteArray firstLine = sampleText.left(sampleText.indexOf('\n'));
+    QCOMPARE(readFile(debugOutput).count(firstLine), 1);
+    const QSize ownSize = windowSize(window);
+    click(window, ownSize.width() - 163, ownSize.height() - 62); // "refreash", left of "close"
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(debugOutput).count(firstLine), 2, 5000);
+    xdotool({ "mousemove", "--window", window, "250", "300" });
+    QThread::msleep(300);
+    screenshot(window, QStringLiteral("main-refreshed.png"));
+
+    const QByteArray echo = readFile(debugOutput);
     QFile sample(QStringLiteral(SAMPLE_LOG));
     QVERIFY(sample.open(QIODevice::ReadOnly));
     while (!sample.atEnd()) {

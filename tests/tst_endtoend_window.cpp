@@ -1,12 +1,17 @@
 #include "appfont.h"
+#include "celldelegate.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -15,10 +20,13 @@
 #include <QToolTip>
 #include <QTranslator>
 
+#include <algorithm>
+
 // The main window as the operator sees it, in a real X server (xcb) with the
 // program's font and catalogue: the column widths at the first showing and
 // after refreshes, the current cell and scroll position a read leaves, the
-// frame of the focused cell on screen, and the tool tips of cut texts.
+// frame of the current cell on screen after each command, and the tool tips
+// of cut texts, long ones too.
 class TestEndToEndWindow : public TestWithCaseDir
 {
     Q_OBJECT
@@ -29,9 +37,12 @@ private slots:
     void sameColumnsAtFirstShowingAndAfterRefresh_data();
     void sameColumnsAtFirstShowingAndAfterRefresh();
     void currentCellAndScrollPosition();
-    void focusedCellFramedOnScreen();
+    void currentCellFramedAfterEachCommand_data();
+    void currentCellFramedAfterEachCommand();
     void toolTipsOfCutTexts_data();
     void toolTipsOfCutTexts();
+    void longToolTipsFitTheScreen_data();
+    void longToolTipsFitTheScreen();
 
 private:
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
@@ -71,8 +82,8 @@ static void refresh(MainWindow &window)
     QTest::qWait(50);
 }
 
-// Shows the window and gives it the keyboard focus, which no window manager
-// hands over here.
+// Shows the window and gives it the keyboard focus, as a window manager may
+// not at once.
 static bool showActive(MainWindow &window)
 {
     window.show();
@@ -216,30 +227,211 @@ static QString shownColour(QWidget *viewport, QPoint point)
     return QColor(pixel.pixel(0, 0)).name();
 }
 
-void TestEndToEndWindow::focusedCellFramedOnScreen()
+// Whether the X server shows the frame of the table's current cell at row
+// and column, in the colours of group: on the cell's upper edge, and not at
+// the same place of the next row (or, in the last row, of the one above).
+static bool framedAt(QTableWidget *table, int row, int column, QPalette::ColorGroup group)
 {
-    QVERIFY(writeFile(logPath(), sampleLog));
+    if (table->currentRow() != row || table->currentColumn() != column)
+        return false;
+    const QString frame = CellDelegate::frameColour(table->palette(), group).name();
+    const QRect cell = table->visualRect(table->currentIndex());
+    const QPoint onFrame(cell.center().x(), cell.top() + 1);
+    const int otherRow = row + 1 < table->rowCount() ? 1 : -1;
+    return shownColour(table->viewport(), onFrame) == frame
+        && shownColour(table->viewport(), onFrame + QPoint(0, otherRow * cell.height())) != frame;
+}
+
+// Whether the X server shows a frame, in either group's colours, anywhere in
+// the table's viewport.
+static bool anyFrameShown(QTableWidget *table)
+{
+    QWidget *viewport = table->viewport();
+    const QPoint origin = viewport->mapToGlobal(QPoint());
+    const QImage shown =
+        viewport->screen()
+            ->grabWindow(0, origin.x(), origin.y(), viewport->width(), viewport->height())
+            .toImage();
+    const QRgb frames[] = {
+        CellDelegate::frameColour(table->palette(), QPalette::Active).rgb(),
+        CellDelegate::frameColour(table->palette(), QPalette::Inactive).rgb(),
+    };
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (std::find(std::begin(frames), std::end(frames), shown.pixel(x, y) | 0xff000000u)
+                != std::end(frames))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The operator's keyboard and mouse: xdotool makes real X input, which the
+// X server gives the window that has its focus, or the one under the pointer.
+static bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+static bool pressKey(const QString &key)
+{
+    return xdotool({ QStringLiteral("key"), key });
+}
+
+static bool clickOn(const QWidget *widget)
+{
+    // X counts in the screen's pixels, Qt in its own, scaled ones; the one
+    // screen starts at the origin.
+    const QPointF centre =
+        QPointF(widget->mapToGlobal(widget->rect().center())) * widget->devicePixelRatioF();
+    return xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                     QString::number(qRound(centre.x())), QString::number(qRound(centre.y())),
+                     QStringLiteral("click"), QStringLiteral("1") });
+}
+
+// Answers the next message box as the operator does, once it has the
+// focus: with Space on its button, or a click on it.
+class BoxAnswer : public QObject
+{
+public:
+    explicit BoxAnswer(bool withMouse) : withMouse(withMouse)
+    {
+        timer.callOnTimeout(this, &BoxAnswer::poll);
+        timer.start(50);
+    }
+
+    // The text of the box answered; empty while none was.
+    QString text;
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || box->buttons().isEmpty())
+            return;
+        timer.stop();
+        text = box->text();
+        if (!(withMouse ? clickOn(box->buttons().constFirst()) : pressKey(QStringLiteral("space"))))
+            qWarning("xdotool could not answer the box");
+    }
+
+    const bool withMouse;
+    QTimer timer;
+};
+
+// A dark desktop theme's palette, whose inactive colours are its own.
+static QPalette darkPalette()
+{
+    QPalette palette(QColor(60, 60, 60), QColor(48, 48, 48));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(70, 90, 110));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+void TestEndToEndWindow::currentCellFramedAfterEachCommand_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("the program's palette") << false;
+    QTest::newRow("a dark palette") << true;
+    // clang-format on
+}
+
+void TestEndToEndWindow::currentCellFramedAfterEachCommand()
+{
+    QFETCH(bool, dark);
+    const QPalette programPalette = QApplication::palette();
+    const auto restorePalette = qScopeGuard([&] { QApplication::setPalette(programPalette); });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    QVERIFY(writeFile(logPath(), numberedLog(20)));
     const DebugCapture echo;
+    // Each read echoes the log, its first line among the others.
+    const auto reads = [&echo] {
+        return int(echo.messages()
+                       .join(QLatin1Char('\n'))
+                       .count(QRegularExpression(QStringLiteral("\\bscan_1\\.pdf\\b"))));
+    };
     MainWindow window(logPath());
     QVERIFY(showActive(window));
     QTableWidget *table = tableOf(window);
+    auto *refresh = window.findChild<QPushButton *>(QStringLiteral("btn_refreash"));
+    auto *clear = window.findChild<QPushButton *>(QStringLiteral("btn_clear"));
     QTRY_COMPARE(QApplication::focusWidget(), table);
-    QTest::qWait(100);
 
-    // The first cell, current without a key pressed, is framed in a darker
-    // highlight; the cell below it is not.
-    const QString frame =
-        table->palette().color(QPalette::Active, QPalette::Highlight).darker(140).name();
-    const QRect current = table->visualRect(table->model()->index(0, 0));
-    const QPoint onFrame(current.center().x(), current.top() + 1);
-    const QPoint onNextRow = onFrame + QPoint(0, current.height());
-    QTRY_COMPARE(shownColour(table->viewport(), onFrame), frame);
-    QVERIFY(shownColour(table->viewport(), onNextRow) != frame);
+    // The first cell, current without a key pressed, is framed in the
+    // active colours while the table has the focus.
+    QTRY_VERIFY(framedAt(table, 0, 0, QPalette::Active));
+    QVERIFY(pressKey(QStringLiteral("Down")) && pressKey(QStringLiteral("Down"))
+            && pressKey(QStringLiteral("Right")));
+    QTRY_VERIFY(framedAt(table, 2, 1, QPalette::Active));
 
-    // With the focus on a button, the table marks no cell.
-    QTest::keyClick(table, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btn_refreash"));
-    QTRY_VERIFY(shownColour(table->viewport(), onFrame) != frame);
+    // On "refreash", the focus elsewhere, the frame stays in the inactive
+    // colours, after Space and a click alike, and after a refresh of a
+    // longer and of a shorter log, which moves it to the last row.
+    QVERIFY(pressKey(QStringLiteral("Tab")));
+    QTRY_COMPARE(QApplication::focusWidget(), refresh);
+    QTRY_VERIFY(framedAt(table, 2, 1, QPalette::Inactive));
+    QVERIFY(pressKey(QStringLiteral("space")));
+    QTRY_COMPARE(reads(), 2);
+    QTRY_VERIFY(framedAt(table, 2, 1, QPalette::Inactive));
+    QVERIFY(writeFile(logPath(), numberedLog(40)));
+    QVERIFY(pressKey(QStringLiteral("space")));
+    QTRY_COMPARE(reads(), 3);
+    QTRY_VERIFY(framedAt(table, 2, 1, QPalette::Inactive));
+    QVERIFY(writeFile(logPath(), numberedLog(2)));
+    QVERIFY(pressKey(QStringLiteral("space")));
+    QTRY_COMPARE(reads(), 4);
+    QTRY_VERIFY(framedAt(table, 1, 1, QPalette::Inactive));
+    QVERIFY(writeFile(logPath(), numberedLog(40)));
+    QVERIFY(clickOn(refresh));
+    QTRY_COMPARE(reads(), 5);
+    QTRY_COMPARE(QApplication::focusWidget(), refresh);
+    QTRY_VERIFY(framedAt(table, 1, 1, QPalette::Inactive));
+
+    // "clear list" refused (a folder in place of the log): its warning
+    // answered with Space, then with a click, the frame is where it was.
+    QVERIFY(QFile::remove(logPath()));
+    QVERIFY(QDir().mkdir(logPath()));
+    for (const bool withMouse : { false, true }) {
+        BoxAnswer answer(withMouse);
+        QVERIFY(withMouse ? clickOn(clear)
+                          : pressKey(QStringLiteral("Tab")) && pressKey(QStringLiteral("Tab"))
+                        && pressKey(QStringLiteral("space")));
+        QTRY_COMPARE(answer.text, QStringLiteral("操作文件失败"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), clear);
+        QTRY_VERIFY(framedAt(table, 1, 1, QPalette::Inactive));
+    }
+    QCOMPARE(reads(), 5);
+
+    // Cleared, the table has no cell to frame; the rows that come next have
+    // their first cell framed.
+    QVERIFY(QDir().rmdir(logPath()));
+    QVERIFY(writeFile(logPath(), numberedLog(3)));
+    {
+        BoxAnswer answer(false);
+        QVERIFY(pressKey(QStringLiteral("space")));
+        QTRY_COMPARE(answer.text, QStringLiteral("清除成功"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+    QCOMPARE(table->rowCount(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), clear);
+    QVERIFY(!anyFrameShown(table));
+    QVERIFY(writeFile(logPath(), numberedLog(3)));
+    QVERIFY(clickOn(refresh));
+    QTRY_COMPARE(reads(), 6);
+    QTRY_VERIFY(framedAt(table, 0, 0, QPalette::Inactive));
+
+    // Back in the table, the frame takes the active colours again.
+    QVERIFY(clickOn(table->viewport()));
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    QTRY_VERIFY(framedAt(table, table->currentRow(), table->currentColumn(), QPalette::Active));
 }
 
 void TestEndToEndWindow::toolTipsOfCutTexts_data()
@@ -300,6 +492,109 @@ void TestEndToEndWindow::toolTipsOfCutTexts()
     QCOMPARE(Qt::mightBeRichText(shown) ? QTextDocumentFragment::fromHtml(shown).toPlainText()
                                         : shown,
              toolTip);
+}
+
+// A text of length characters, pattern over and over.
+static QString repeated(const QString &pattern, int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += pattern;
+    return text.left(length);
+}
+
+// What a tip or a text shows without the blanks and line ends, which a tip
+// may put elsewhere.
+static QString withoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The tool tip on screen, if any.
+static QWidget *shownTip()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget *window) {
+        return window->inherits("QTipLabel") && window->isVisible();
+    });
+    return tip == windows.end() ? nullptr : *tip;
+}
+
+enum TipShows { WholeText, CutText, AsTheRoomAllows };
+
+void TestEndToEndWindow::longToolTipsFitTheScreen_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("shows");
+
+    const QString words = QStringLiteral("scan invoice report page colour copy ");
+    // On the test's screen of 1280 by 1024 pixels; scaled up, it is smaller
+    // in Qt's pixels, and 1,000 characters may not fit beside the pointer.
+    const bool scaled = QGuiApplication::primaryScreen()->devicePixelRatio() > 1;
+    QTest::newRow("255 characters") << repeated(words, 255) << int(WholeText);
+    QTest::newRow("1,000 characters") << repeated(words, 1000) << int(scaled ? AsTheRoomAllows : WholeText);
+    QTest::newRow("3,000 characters") << repeated(words, 3000) << int(AsTheRoomAllows);
+    QTest::newRow("3,000 Chinese characters") << repeated(QStringLiteral("扫描发票报告文件"), 3000) << int(AsTheRoomAllows);
+    QTest::newRow("10,000 characters") << repeated(words, 10000) << int(CutText);
+    QTest::newRow("10,000 characters without a blank") << repeated(QStringLiteral("x"), 10000) << int(CutText);
+    // clang-format on
+}
+
+void TestEndToEndWindow::longToolTipsFitTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(int, shows);
+    QVERIFY(writeFile(logPath(), "{\"fileName\":\"" + text.toUtf8() + "\"}\n"));
+    const DebugCapture echo;
+    MainWindow window(logPath());
+    QVERIFY(showActive(window));
+    QTest::qWait(50);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    // The pointer comes from a button and rests on the cut file name, where
+    // Qt shows the tip as it does for the operator.
+    QTableWidget *table = tableOf(window);
+    const QRect cell = table->visualRect(table->model()->index(0, columnOf(&Data::fileName)));
+    const auto *refresh = window.findChild<QPushButton *>(QStringLiteral("btn_refreash"));
+    QCursor::setPos(refresh->mapToGlobal(refresh->rect().center()));
+    QTest::qWait(100);
+    const QPoint pointer = table->viewport()->mapToGlobal(cell.center());
+    QCursor::setPos(pointer);
+    QTRY_VERIFY_WITH_TIMEOUT(shownTip(), 5000);
+    QWidget *tip = shownTip();
+
+    // Inside the screen's available part, clear of the pointer, and there
+    // still after the pointer has rested a while.
+    const QRect available = tip->screen()->availableGeometry();
+    QVERIFY2(available.contains(tip->frameGeometry()),
+             qPrintable(QStringLiteral("tip at %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(tip->x())
+                            .arg(tip->y())
+                            .arg(tip->width())
+                            .arg(tip->height())
+                            .arg(available.width())
+                            .arg(available.height())));
+    QVERIFY(!tip->frameGeometry().contains(pointer));
+    QTest::qWait(2000);
+    QCOMPARE(shownTip(), tip);
+    QCOMPARE(QCursor::pos(), pointer);
+
+    // The whole text, or as much as fits and the note that it goes on, with
+    // its length.
+    const QString shown =
+        withoutBlanks(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText());
+    const QString note = withoutBlanks(
+        QCoreApplication::translate("ToolTipText", "… the text goes on: %L1 characters in all")
+            .arg(text.size()));
+    const bool cut = shown.endsWith(note);
+    if (cut)
+        QVERIFY(withoutBlanks(text).startsWith(shown.chopped(note.size())));
+    else
+        QCOMPARE(shown, withoutBlanks(text));
+    if (shows != AsTheRoomAllows)
+        QCOMPARE(cut, shows == CutText);
 }
 
 QTEST_MAIN(TestEndToEndWindow)

@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,6 +30,8 @@ private slots:
     void clearRefusedLeavesEverything();
     void clearRefusedForUnwritableLog();
     void refreshShowsAppendedRecords();
+    void refreshOfALogGoneKeepsTheOldRows_data();
+    void refreshOfALogGoneKeepsTheOldRows();
     void closeHidesTheWindow();
     void boxesAnsweredAsTheCaseChooses_data();
     void boxesAnsweredAsTheCaseChooses();
@@ -163,6 +166,44 @@ void TestWindowCommands::refreshShowsAppendedRecords()
     QCOMPARE(tableRows(window),
              (QList<QStringList>{ { "a", "", "", "", "" }, { "b", "", "", "", "" } }));
     QVERIFY(closer.boxes.isEmpty());
+}
+
+void TestWindowCommands::refreshOfALogGoneKeepsTheOldRows_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::addColumn<QString>("clearBox");
+
+    QTest::newRow("deleted") << false << QStringLiteral("clean up");
+    QTest::newRow("unreadable: a folder in its place") << true << QStringLiteral("open file false");
+    // clang-format on
+}
+
+void TestWindowCommands::refreshOfALogGoneKeepsTheOldRows()
+{
+    // The read stops before it empties the table: nothing on screen tells
+    // the old rows from the log's.
+    QFETCH(bool, folderInItsPlace);
+    QFETCH(QString, clearBox);
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
+    MainWindow window(logPath());
+    const QList<QStringList> rows = tableRows(window);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(QFile::remove(logPath()));
+    if (folderInItsPlace)
+        QVERIFY(QDir().mkdir(logPath()));
+
+    MessageBoxCloser closer;
+    window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
+    QCOMPARE(tableRows(window), rows);
+    QVERIFY(closer.boxes.isEmpty());
+    // "clear list" confirms a clear of the missing log all the same, and
+    // refuses the folder; the rows stay either way.
+    window.findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].text, clearBox);
+    QCOMPARE(tableRows(window), rows);
+    QCOMPARE(QFileInfo::exists(logPath()), folderInItsPlace);
 }
 
 void TestWindowCommands::closeHidesTheWindow()

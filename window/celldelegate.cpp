@@ -1,19 +1,35 @@
 #include "celldelegate.h"
 
+#include "tooltiptext.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextDocument>
+#include <QScreen>
 #include <QToolTip>
+
+QColor CellDelegate::frameColour(const QPalette &palette, QPalette::ColorGroup group)
+{
+    // Away from the base, so that the frame shows on a selected cell (the
+    // highlight) and an unselected one alike: darker on a light base,
+    // lighter on a dark one.
+    const QColor highlight = palette.color(group, QPalette::Highlight);
+    return palette.color(group, QPalette::Base).lightness() < 128 ? highlight.lighter(150)
+                                                                  : highlight.darker(140);
+}
 
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (!(option.state & QStyle::State_HasFocus))
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view || index != view->currentIndex())
         return;
-    // Darker than the highlight, so that it shows on a selected cell too.
-    QPen pen(option.palette.color(QPalette::Active, QPalette::Highlight).darker(140), 2);
+    // The current cell shows wherever the focus is: in the inactive colours
+    // while it is elsewhere (on a button after a click, in a message box).
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_HasFocus ? QPalette::Active : QPalette::Inactive;
+    QPen pen(frameColour(option.palette, group), 2);
     pen.setJoinStyle(Qt::MiterJoin);
     painter->save();
     painter->setPen(pen);
@@ -40,16 +56,22 @@ bool CellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (text.isEmpty() || !textIsCut(*this, *view, option, index)) {
+    QString tip;
+    if (!text.isEmpty() && textIsCut(*this, *view, option, index)) {
+        // The tip goes beside the pointer, on the screen it shows on, and
+        // cuts a text that would outgrow that screen's room.
+        QScreen *screen = view->screen();
+        if (QScreen *underPointer = screen->virtualSiblingAt(event->globalPos()))
+            screen = underPointer;
+        tip = ToolTipText::fitted(
+            text, QToolTip::font(),
+            ToolTipText::roomBeside(event->globalPos(), screen->availableGeometry()));
+    }
+    if (tip.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    // Qt renders a tool tip that looks like markup as markup: such a text
-    // goes as markup of its plain text, so that it shows as written.
-    QToolTip::showText(
-        event->globalPos(),
-        Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text,
-        view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
     return true;
 }

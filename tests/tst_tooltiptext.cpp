@@ -1,0 +1,142 @@
+#include "appfont.h"
+#include "tooltiptext.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+
+#include <algorithm>
+
+// What a tool tip makes of a text for the room it has: the text as it is,
+// wrapped, or cut with a note of its length, and a tip that Qt then shows
+// within that room.
+class TestToolTipText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void fitted_data();
+    void fitted();
+};
+
+enum Shown { AsItIs, Wrapped, Cut, NoTip };
+
+static QString repeated(const QString &pattern, int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += pattern;
+    return text.left(length);
+}
+
+// What a tip or a text shows, without the blanks and line ends, which a tip
+// may put elsewhere.
+static QString withoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+static QWidget *shownTip()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget *window) {
+        return window->inherits("QTipLabel") && window->isVisible();
+    });
+    return tip == windows.end() ? nullptr : *tip;
+}
+
+void TestToolTipText::initTestCase()
+{
+    // The program's font, which covers Chinese.
+    QFont font;
+    GetAppFont(font);
+    QApplication::setFont(font);
+}
+
+void TestToolTipText::fitted_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("characters");
+
+    const QString words = QStringLiteral("scan invoice report page colour copy ");
+    const QSize screen(800, 600);
+    QTest::newRow("short") << QStringLiteral("发票_2026-12.pdf") << screen << int(AsItIs) << 0;
+    QTest::newRow("short, looks like markup") << QStringLiteral("<b>scan</b> & co.pdf") << screen << int(AsItIs) << 0;
+    QTest::newRow("two short lines") << QStringLiteral("first\nsecond.pdf") << screen << int(AsItIs) << 0;
+    QTest::newRow("255 characters") << repeated(words, 255) << screen << int(Wrapped) << 0;
+    QTest::newRow("1,000 characters") << repeated(words, 1000) << screen << int(Wrapped) << 0;
+    QTest::newRow("1,000 characters that look like markup")
+        << QStringLiteral("<b>") + repeated(words, 997) << screen << int(Wrapped) << 0;
+    QTest::newRow("1,000 characters without a blank") << repeated(QStringLiteral("x"), 1000) << screen << int(Wrapped) << 0;
+    QTest::newRow("1,000 Chinese characters") << repeated(QStringLiteral("扫描发票报告文件"), 1000) << screen << int(Wrapped) << 0;
+    QTest::newRow("10,000 characters") << repeated(words, 10000) << screen << int(Cut) << 10000;
+    QTest::newRow("10,000 characters without a blank") << repeated(QStringLiteral("x"), 10000) << screen << int(Cut) << 10000;
+    QTest::newRow("1,000 characters, little room") << repeated(words, 1000) << QSize(300, 120) << int(Cut) << 1000;
+    QTest::newRow("500 short lines") << repeated(QStringLiteral("line\n"), 2500) << screen << int(Cut) << 2500;
+    QTest::newRow("a million characters") << repeated(words, 1000000) << screen << int(Cut) << 1000000;
+    // A character outside the Basic Multilingual Plane is two of a QString's.
+    QTest::newRow("5,000 characters of two halves each")
+        << repeated(QStringLiteral("\U0001D11E"), 10000) << screen << int(Cut) << 5000;
+    QTest::newRow("no room for a line") << repeated(words, 1000) << QSize(300, 12) << int(NoTip) << 0;
+    QTest::newRow("no text") << QString() << screen << int(NoTip) << 0;
+    // clang-format on
+}
+
+void TestToolTipText::fitted()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, room);
+    QFETCH(int, shown);
+    QFETCH(int, characters);
+
+    const QString tip = ToolTipText::fitted(text, QToolTip::font(), room);
+    if (shown == NoTip) {
+        QCOMPARE(tip, QString());
+        return;
+    }
+    const QString plain = QTextDocumentFragment::fromHtml(tip).toPlainText();
+    switch (shown) {
+    case AsItIs:
+        QCOMPARE(Qt::mightBeRichText(tip) ? plain : tip, text);
+        break;
+    case Wrapped:
+        QVERIFY(plain.count(QLatin1Char('\n')) > 0);
+        QCOMPARE(withoutBlanks(plain), withoutBlanks(text));
+        break;
+    case Cut: {
+        // As much as fits, then the note, of the characters a reader counts.
+        const QString note = QStringLiteral("… the text goes on: %1 characters in all")
+                                 .arg(QLocale().toString(characters));
+        QVERIFY2(withoutBlanks(plain).endsWith(withoutBlanks(note)), qPrintable(plain.right(200)));
+        const QString kept = withoutBlanks(plain).chopped(withoutBlanks(note).size());
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(withoutBlanks(text).startsWith(kept));
+        break;
+    }
+    }
+
+    // The tip Qt makes of it stays within the room. It goes before the next
+    // case, and before the application, which would leave it behind.
+    QToolTip::showText(QPoint(0, 0), tip);
+    const QWidget *label = shownTip();
+    QVERIFY(label);
+    const QSize size = label->size();
+    const auto hide = qScopeGuard([gone = QPointer<const QWidget>(label)] {
+        QToolTip::hideText();
+        QTRY_VERIFY(!gone);
+    });
+    QVERIFY2(size.width() <= room.width() && size.height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+}
+
+QTEST_MAIN(TestToolTipText)
+#include "tst_tooltiptext.moc"
