@@ -2,6 +2,8 @@
 #include "ui_mainwindow.h"
 
 #include "celldelegate.h"
+#include "columnlayout.h"
+#include "datacolumns.h"
 #include "installsettings.h"
 #include "regularfile.h"
 #include "scanlog.h"
@@ -72,7 +74,7 @@ MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     QHeaderView *header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
     for (int column = 0; column < dataColumnCount; ++column)
-        header->setSectionResizeMode(column, dataColumns[column].resizeMode);
+        header->setSectionResizeMode(column, columnResizeMode(column));
     new StretchedColumns(header);
     table->setShowGrid(true);
     table->setItemDelegate(new CellDelegate(table));

@@ -2,6 +2,7 @@
 // holds, loading must not crash, hang or leave the records and the table
 // disagreeing, and the worker threads must give what the calling thread
 // alone gives.
+#include "datacolumns.h"
 #include "fuzzsupport.h"
 #include "mainwindow.h"
 #include "scanlog.h"

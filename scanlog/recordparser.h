@@ -1,7 +1,7 @@
 #ifndef RECORDPARSER_H
 #define RECORDPARSER_H
 
-#include "data.h"
+#include "datacolumns.h"
 #include "localetext.h"
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
 #include "debugoutputbuffer.h"
-#include "testsupport.h"
+#include "enginetestsupport.h"
 
 #include <QLoggingCategory>
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "tablerows.h"
 
+#include "datacolumns.h"
 #include "heaprelease.h"
 
 #include <QHash>
