@@ -54,6 +54,15 @@ LoadingPath::LoadingPath(qsizetype chunkLines, int threads) : saved(ScanLog::tun
     ScanLog::setTuning(tuning);
 }
 
+QByteArray loadingPathText(qsizetype chunkLines)
+{
+    if (chunkLines == 0)
+        return "on the calling thread alone (LoadingPath(0)), in the default chunks of "
+            + QByteArray::number(LoadingTuning().chunkLines) + " lines";
+    return "on worker threads (LoadingPath(" + QByteArray::number(chunkLines) + ")), in chunks of "
+        + QByteArray::number(chunkLines) + " lines";
+}
+
 QList<Data> readLog(const QString &path)
 {
     QFile file(path);

@@ -68,8 +68,9 @@ private:
 };
 
 // Chooses the loading's path while it lives. With chunkLines 0, every log is
-// read on the calling thread; otherwise every log, however small, is parsed
-// on threads worker threads in chunks of chunkLines lines.
+// read on the calling thread alone, in chunks of the default tuning's
+// chunkLines; otherwise every log, however small, is parsed on threads
+// worker threads in chunks of chunkLines lines.
 class LoadingPath
 {
 public:
@@ -85,11 +86,14 @@ private:
 // threads with chunks of 1, 2 and 3 lines.
 inline constexpr qsizetype loadingPaths[] = { 0, 1, 2, 3 };
 
+// The path that LoadingPath(chunkLines) chooses, in words.
+QByteArray loadingPathText(qsizetype chunkLines);
+
 // Names the path of a failing comparison.
-#define ON_PATH(chunkLines)                                                  \
-    const auto onPath = qScopeGuard([&] {                                    \
-        if (QTest::currentTestFailed())                                      \
-            qWarning("chunks of %d lines (0: no threads)", int(chunkLines)); \
+#define ON_PATH(chunkLines)                                               \
+    const auto onPath = qScopeGuard([&] {                                 \
+        if (QTest::currentTestFailed())                                   \
+            qWarning("read %s", loadingPathText(chunkLines).constData()); \
     })
 
 // Keeps the records it is handed.

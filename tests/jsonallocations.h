@@ -3,6 +3,7 @@
 
 #include "data.h"
 #include "enginetestsupport.h"
+#include "loadingtuning.h"
 
 #include <QList>
 #include <QString>
@@ -33,8 +34,10 @@ private:
     Q_DISABLE_COPY(Counted)
 };
 
-// The lines of the logs that these tests read.
-inline constexpr int logLines = 3000;
+// The lines of the logs that these tests read: three of the default
+// tuning's chunks, so that the calling thread, reading alone, has handed a
+// chunk over before an allocation half-way through the log fails.
+inline constexpr int logLines = 3 * int(LoadingTuning().chunkLines);
 // Writes a log of logLines records to path; the rows of its records.
 QList<QStringList> writeLog(const QString &path);
 // The texts of records, row by row, in the columns' order.

@@ -6,11 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <json/json.h>
+
 #include <atomic>
 #include <functional>
 #include <new>
 #include <thread>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +23,9 @@ class TestScanLog : public QObject
     Q_OBJECT
 
 private slots:
+    void sampleLogCarriesEveryColumn_data();
+    void sampleLogCarriesEveryColumn();
+    void largeLogReadOnWorkers();
     void logCutShortOrRemovedWhileRead_data();
     void logCutShortOrRemovedWhileRead();
     void workerFailureTakenOver_data();
@@ -74,6 +80,94 @@ static QByteArray logOf(int lines)
     return log;
 }
 
+void TestScanLog::sampleLogCarriesEveryColumn_data()
+{
+    QTest::addColumn<QByteArray>("member");
+    QTest::addColumn<QByteArray>("header");
+    for (const DataColumn &column : dataColumns)
+        QTest::newRow(column.jsonMember)
+            << QByteArray(column.jsonMember) << QByteArray(column.header);
+}
+
+// The sample log is the scanning service's own format: a column whose JSON
+// member no line of it has is misspelt, and would show nothing but empty
+// cells.
+void TestScanLog::sampleLogCarriesEveryColumn()
+{
+    QFETCH(QByteArray, member);
+    QFETCH(QByteArray, header);
+
+    QFile sample(QStringLiteral(SAMPLE_LOG));
+    QVERIFY2(sample.open(QIODevice::ReadOnly | QIODevice::Text), SAMPLE_LOG);
+    Json::Reader reader;
+    int records = 0;
+    bool found = false;
+    while (!sample.atEnd()) {
+        const QByteArray line = sample.readLine();
+        Json::Value root;
+        QVERIFY2(reader.parse(line.constData(), line.constData() + line.size(), root),
+                 line.constData());
+        ++records;
+        found = found || root.isMember(member.constData());
+    }
+    QVERIFY(records > 0);
+    QVERIFY2(
+        found,
+        qPrintable(QStringLiteral("no record of sample/scanAppLog.log has the member \"%1\" that "
+                                  "the column %2 reads: is its JSON member misspelt?")
+                       .arg(QLatin1String(member), QLatin1String(header))));
+}
+
+// Counts the chunks prepared away from the thread that reads.
+class WorkerChunks : public ScanLogConsumer
+{
+public:
+    std::unique_ptr<ScanLogRows> prepare(QList<Data> &) override
+    {
+        if (std::this_thread::get_id() != reader)
+            ++onWorkers;
+        return nullptr;
+    }
+    void take(ScanLogChunk &) override {}
+
+    std::atomic<int> onWorkers{ 0 };
+
+private:
+    const std::thread::id reader = std::this_thread::get_id();
+};
+
+void TestScanLog::largeLogReadOnWorkers()
+{
+    // With the program's own tuning, a log from the threaded-from size on
+    // is parsed by more than one worker, wherever there are the cores.
+    cpu_set_t cores;
+    QCOMPARE(sched_getaffinity(0, sizeof(cores), &cores), 0);
+    if (CPU_COUNT(&cores) < 2)
+        QSKIP("one core: the calling thread reads every log alone");
+    const LoadingTuning tuning;
+    QCOMPARE(ScanLog::workerThreads(tuning.threadedFrom - 1), 0);
+    const int workers = ScanLog::workerThreads(tuning.threadedFrom);
+    QVERIFY2(workers > 1,
+             qPrintable(QStringLiteral("a log of LoadingTuning's threadedFrom bytes is read by %1 "
+                                       "worker threads on %2 cores; more than one was expected")
+                            .arg(workers)
+                            .arg(CPU_COUNT(&cores))));
+
+    // The read itself: its chunks are parsed away from the calling thread.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    QByteArray log;
+    for (int i = 0; log.size() < tuning.threadedFrom; ++i)
+        log += record(i);
+    QVERIFY(writeFile(path, log));
+    WorkerChunks chunks;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const DebugCapture capture;
+    ScanLog::read(file, chunks);
+    QVERIFY2(chunks.onWorkers > 0, "every chunk was parsed on the calling thread");
+}
+
 void TestScanLog::logCutShortOrRemovedWhileRead_data()
 {
     // clang-format off
@@ -95,7 +189,7 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
     // Several of the blocks the log is read in.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
-    const int lines = 30000;
+    const int lines = int(4 * LoadingTuning().blockSize / record(0).size());
     const QByteArray log = logOf(lines);
     QVERIFY(writeFile(path, log));
 
