@@ -47,6 +47,30 @@ private:
     const std::function<void()> onShown;
 };
 
+// The busy cursor over the program's windows while it lives, when asked for.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(bool wanted) : wanted(wanted)
+    {
+        if (wanted)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() { restore(); }
+
+    // Puts the cursor back before the object ends (for a message box).
+    void restore()
+    {
+        if (wanted)
+            QGuiApplication::restoreOverrideCursor();
+        wanted = false;
+    }
+
+private:
+    Q_DISABLE_COPY(WaitCursor)
+    bool wanted;
+};
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -101,30 +125,6 @@ MainWindow::~MainWindow()
 {
     delete ui;
 }
-
-// The busy cursor over the program's windows while it lives, when asked for.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(bool wanted) : wanted(wanted)
-    {
-        if (wanted)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() { restore(); }
-
-    // Puts the cursor back before the object ends (for a message box).
-    void restore()
-    {
-        if (wanted)
-            QGuiApplication::restoreOverrideCursor();
-        wanted = false;
-    }
-
-private:
-    Q_DISABLE_COPY(WaitCursor)
-    bool wanted;
-};
 
 void MainWindow::load(const QString &path)
 {
