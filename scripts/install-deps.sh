@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 test_tools=(
     xvfb xauth x11-utils xdotool imagemagick
     clang libclang-rt-dev clang-format clazy clang-tidy
-    lintian devscripts appstream desktop-file-utils passwd
+    lintian devscripts appstream desktop-file-utils passwd shellcheck
 )
 tools=()
 check=false

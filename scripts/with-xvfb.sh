@@ -10,6 +10,7 @@ if ! command -v Xvfb >/dev/null; then
 fi
 work=$(mktemp -d)
 xvfb=
+# shellcheck disable=SC2317 # run by the trap below
 stop() {
     if [ -n "$xvfb" ]; then
         kill "$xvfb" 2>/dev/null || true

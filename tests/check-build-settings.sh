@@ -34,6 +34,7 @@ refused TAVRO_INITIAL_USER_NAME ''
 refused TAVRO_INITIAL_PASSWORD 'say "x"'
 refused TAVRO_INITIAL_PASSWORD "tab${tab}in"
 refused TAVRO_INITIAL_PASSWORD 'no#comment'
+# shellcheck disable=SC2016 # a $ of the value itself
 refused TAVRO_INITIAL_PASSWORD 'a$(b)'
 refused TAVRO_INITIAL_PASSWORD 'a;b'
 
@@ -49,6 +50,7 @@ refused TAVRO_SCAN_DIR '/srv/扫描/'
 refused TAVRO_SCAN_DIR '/srv/"scan"/'
 refused TAVRO_SCAN_DIR '/srv/back\slash/'
 refused TAVRO_SCAN_DIR '/srv/%h/'
+# shellcheck disable=SC2016 # a $ of the value itself
 refused TAVRO_SCAN_DIR '/srv/$(id)/'
 refused TAVRO_SCAN_DIR '/srv/a;b/'
 refused TAVRO_SCAN_DIR '/srv/~scan/'
