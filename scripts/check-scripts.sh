@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Runs shellcheck over the project's shell scripts: scripts/, CI's .ci/run,
 # the tests' scripts and the package's maintainer scripts. Any finding, of
 # whatever severity, fails; a line that means what shellcheck doubts says so

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # shellcheck shell=bash
 # Sourced by the scripts: they work from the root of the clone, and build
 # and run the tests on all cores unless CMAKE_BUILD_PARALLEL_LEVEL or

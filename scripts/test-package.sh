@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Builds the Debian package as Debian builds it, source and binary, as an
 # ordinary user that it creates for this, then the binary package again
 # elsewhere and once more for another product directory, and checks them:

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Runs the command given as arguments with an X server of its own: an Xvfb
 # on a display that the server picks itself, whatever DISPLAY says. The
 # server ends with the command, whose exit status this script gives.

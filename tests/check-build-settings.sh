@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Configures the project given as $2 with cmake $1 and initial credentials
 # and product directories that cannot work, and checks that each is refused
 # with a message that names the setting.

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Fails, showing the difference, when the catalogues are not what the target
 # scanviewer_lupdate would make of them: a text of the sources without an
 # entry, or an entry for a text no longer used. Works on copies, so the

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Fails, naming the program and the library, when one of the programs needs
 # a Qt library other than those of the modules listed.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // Runs the part of a test case that needs the file permissions of an
 // ordinary user: when started as root it becomes nobody before anything
 // else, then does what its first argument names and writes what it saw on

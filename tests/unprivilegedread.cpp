@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // The scan log engine's part of the cases that need an ordinary user (see
 // unprivilegedcase.cpp): when started as root it becomes nobody first.
 //
