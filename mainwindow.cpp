@@ -1,7 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include "celldelegate.h"
+#include "columnlayout.h"
+#include "datacolumns.h"
 #include "installsettings.h"
 #include "regularfile.h"
 #include "scanlog.h"
@@ -45,6 +50,30 @@ private:
     const std::function<void()> onShown;
 };
 
+// The busy cursor over the program's windows while it lives, when asked for.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(bool wanted) : wanted(wanted)
+    {
+        if (wanted)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() { restore(); }
+
+    // Puts the cursor back before the object ends (for a message box).
+    void restore()
+    {
+        if (wanted)
+            QGuiApplication::restoreOverrideCursor();
+        wanted = false;
+    }
+
+private:
+    Q_DISABLE_COPY(WaitCursor)
+    bool wanted;
+};
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -72,7 +101,7 @@ MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     QHeaderView *header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
     for (int column = 0; column < dataColumnCount; ++column)
-        header->setSectionResizeMode(column, dataColumns[column].resizeMode);
+        header->setSectionResizeMode(column, columnResizeMode(column));
     new StretchedColumns(header);
     table->setShowGrid(true);
     table->setItemDelegate(new CellDelegate(table));
@@ -99,30 +128,6 @@ MainWindow::~MainWindow()
 {
     delete ui;
 }
-
-// The busy cursor over the program's windows while it lives, when asked for.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(bool wanted) : wanted(wanted)
-    {
-        if (wanted)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() { restore(); }
-
-    // Puts the cursor back before the object ends (for a message box).
-    void restore()
-    {
-        if (wanted)
-            QGuiApplication::restoreOverrideCursor();
-        wanted = false;
-    }
-
-private:
-    Q_DISABLE_COPY(WaitCursor)
-    bool wanted;
-};
 
 void MainWindow::load(const QString &path)
 {

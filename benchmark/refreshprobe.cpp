@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // Linked into the benchmark's refresh build of the program only: logs in with
 // the initial credential once the login dialog is shown, lets the main window
 // draw, then clicks "refreash" three times and "clear list" once, printing on

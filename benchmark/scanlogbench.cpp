@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // Prints how fast the scan log loads and how much memory its table takes:
 //   (a) the floor: each line read with QIODevice::readLine and parsed by
 //       Json::Reader (one reader for all lines) on one core, nothing else;

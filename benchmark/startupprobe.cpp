@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // Linked into the benchmark's build of the program only: reports on standard
 // output when the login dialog is first exposed, then ends the process, so
 // that the benchmark can time the start-up of the real program. The loading

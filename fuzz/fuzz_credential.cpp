@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: credential file bytes -> stored credential. Whatever the
 // file holds, reading it must not crash or hang, and a file of two bytes or
 // more is never rewritten.

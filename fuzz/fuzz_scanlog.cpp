@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: scan log bytes -> records and table. Whatever the file
 // holds, loading must not crash, hang or leave the records and the table
 // disagreeing, and the worker threads must give what the calling thread
 // alone gives.
+#include "datacolumns.h"
 #include "fuzzsupport.h"
 #include "mainwindow.h"
 #include "scanlog.h"

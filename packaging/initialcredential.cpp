@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // Writes the credential file that a new installation starts with, at the path
 // given as the only argument. The viewer's own code writes it, as it does
 // when the program finds no credential file, so the file has its layout.

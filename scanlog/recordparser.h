@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 #ifndef RECORDPARSER_H
 #define RECORDPARSER_H
 
-#include "data.h"
+#include "datacolumns.h"
 #include "localetext.h"
 
 #include <QByteArray>

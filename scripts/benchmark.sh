@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Builds an optimised viewer (the preset "release", in build-release/) and
 # prints the loading figures (see docs/performance.md). The arguments go to
 # the benchmark, e.g. --sizes 10000 --runs 1 --startup-runs 1; the loading's

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Builds the product's code (the library scanviewer, the viewer and the tool
 # that writes the initial credential file; not the tests, fuzz targets or
 # benchmark) with clazy, KDE's analyser of Qt code, as the compiler (the

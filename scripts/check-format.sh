@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Checks that every tracked C++ source is laid out as .clang-format says, and
 # fails naming those that are not; --fix formats them in place instead.
 # clang-format's output changes between its versions: CI checks with

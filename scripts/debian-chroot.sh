@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
+# shellcheck shell=bash
 # Sourced by the scripts that test in a chroot of a Debian release: makes
 # the chroot with mmdebstrap, from the Debian mirror that this machine's apt
 # uses, mounts what the tests need of a running system and takes it all

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Builds the libFuzzer targets with clang (the preset "fuzz", in build-fuzz/)
 # and runs each for SECONDS (default 60) on a copy of its seed corpus in
 # fuzz/corpus/. Extra arguments go to libFuzzer, e.g. scripts/fuzz.sh 1800

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Installs the Debian packages the viewer needs. The build dependencies are
 # those of debian/control; --build installs only them (enough to build and
 # run the viewer), and without it the tools of the tests, the fuzzing, the
@@ -16,7 +19,7 @@ cd "$(dirname "$0")/.."
 test_tools=(
     xvfb xauth x11-utils xdotool imagemagick openbox
     clang libclang-rt-dev clang-format clazy clang-tidy
-    lintian devscripts appstream desktop-file-utils passwd
+    lintian devscripts appstream desktop-file-utils passwd shellcheck reuse
 )
 tools=()
 check=false

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Renews the README's pictures: the end-to-end tests photograph the login
 # dialog, its refusal, the main window (at its own size, with a tool tip over
 # a cut file name, after a refresh by the mouse, and widened) and the

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Builds the viewer and starts it on a copy of the sample scan log, in a
 # scratch directory of the build tree (build/, the preset "default") instead
 # of the product directory. Installs the packages the build needs first.

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Runs the package's autopkgtest (debian/tests) with autopkgtest on the
 # given binary packages, built for the Debian release SUITE, in a chroot of
 # that release that this script makes with mmdebstrap and removes again:

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Runs the README's test command and the package test on Debian 13
 # ("trixie"), in a chroot that this script makes with mmdebstrap and removes
 # again: a fresh machine of the current release, with a clone of this

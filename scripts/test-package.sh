@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Builds the Debian package as Debian builds it, source and binary, as an
 # ordinary user that it creates for this, then the binary package again
 # elsewhere and once more for another product directory, and checks them:
@@ -203,7 +206,7 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 [ "$(readlink -f /usr/bin/$package)" = "$program" ] || fail "/usr/bin/$package does not lead to $program"
 
 expect_file() { # path type owner:group mode
-    [ -e "$1" ] && [ ! -L "$1" ] || fail "$1 is missing or a link"
+    { [ -e "$1" ] && [ ! -L "$1" ]; } || fail "$1 is missing or a link"
     local got
     got=$(stat -c '%F %U:%G %a' "$1")
     [ "$got" = "$2 $3 $4" ] || fail "$1 is '$got', expected '$2 $3 $4'"

@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Builds the viewer and runs its tests (the preset "default", in build/),
 # installing the packages they need first. The end-to-end tests start an X
 # server of their own.

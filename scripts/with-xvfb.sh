@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Runs the command given as arguments with an X server of its own: an Xvfb
 # on a display that the server picks itself, whatever DISPLAY says. The
 # server ends with the command, whose exit status this script gives.
@@ -24,6 +27,7 @@ fi
 work=$(mktemp -d)
 xvfb=
 wm=
+# shellcheck disable=SC2317 # run by the trap below
 stop() {
     for server in $wm $xvfb; do
         kill "$server" 2>/dev/null || true

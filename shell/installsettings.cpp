@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 #include "installsettings.h"
 
 // SCAN_DIRECTORY, INITIAL_USER_NAME and INITIAL_PASSWORD are string literals

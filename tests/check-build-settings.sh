@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Configures the project given as $2 with cmake $1 and initial credentials
 # and product directories that cannot work, and checks that each is refused
 # with a message that names the setting.
@@ -34,6 +37,7 @@ refused TAVRO_INITIAL_USER_NAME ''
 refused TAVRO_INITIAL_PASSWORD 'say "x"'
 refused TAVRO_INITIAL_PASSWORD "tab${tab}in"
 refused TAVRO_INITIAL_PASSWORD 'no#comment'
+# shellcheck disable=SC2016 # a $ of the value itself
 refused TAVRO_INITIAL_PASSWORD 'a$(b)'
 refused TAVRO_INITIAL_PASSWORD 'a;b'
 
@@ -49,6 +53,7 @@ refused TAVRO_SCAN_DIR '/srv/扫描/'
 refused TAVRO_SCAN_DIR '/srv/"scan"/'
 refused TAVRO_SCAN_DIR '/srv/back\slash/'
 refused TAVRO_SCAN_DIR '/srv/%h/'
+# shellcheck disable=SC2016 # a $ of the value itself
 refused TAVRO_SCAN_DIR '/srv/$(id)/'
 refused TAVRO_SCAN_DIR '/srv/a;b/'
 refused TAVRO_SCAN_DIR '/srv/~scan/'

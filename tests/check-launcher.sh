@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
 # Checks the launcher that the build writes ($1): a valid desktop entry
 # (where desktop-file-validate, from desktop-file-utils, is installed) that
 # asks the desktop for startup notification, since the program reads the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // Takes the single-instance lock as the program does at its start, says so
 // on standard output and holds it until its standard input is closed.
 //

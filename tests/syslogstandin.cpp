@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // The plain declarations: with _FORTIFY_SOURCE, <syslog.h> defines syslog
 // inline itself, as a call of __syslog_chk, which the program then calls.
 #undef _FORTIFY_SOURCE

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 #include "appicon.h"
 #include "logindialog.h"
 #include "mainwindow.h"
@@ -11,6 +14,25 @@
 #include <QTest>
 #include <QTranslator>
 
+namespace {
+
+// The brands, the built one first, as the build lists them.
+QStringList brands()
+{
+    return QStringLiteral(BRANDS).split(QLatin1Char(','));
+}
+
+// A brand's compiled catalogue in the bundle: the built brand's is ui.qm.
+QString catalogueOf(const QString &brand)
+{
+    return brand == brands().first() ? QStringLiteral(":/setting/ui.qm")
+                                     : QStringLiteral(":/setting/%1_ui.qm").arg(brand);
+}
+
+} // namespace
+
+// Every brand's catalogue: in the bundle, translating every text of the
+// sources and forms, and the main window's title naming that brand.
 class TestCatalogue : public QObject
 {
     Q_OBJECT
@@ -34,9 +56,13 @@ void TestCatalogue::bundle()
     while (it.hasNext())
         files << it.next();
     files.sort();
-    QCOMPARE(files,
-             QStringList({ ":/setting/SIMHEI.TTF", ":/setting/merivo_ui.qm",
-                           ":/setting/merivo_ui.ts", ":/setting/ui.qm", ":/setting/ui.ts" }));
+    QStringList expected{ QStringLiteral(":/setting/SIMHEI.TTF") };
+    for (const QString &brand : brands()) {
+        const QString catalogue = catalogueOf(brand);
+        expected << catalogue << catalogue.chopped(2) + QStringLiteral("ts");
+    }
+    expected.sort();
+    QCOMPARE(files, expected);
 }
 
 void TestCatalogue::desktopBundle()
@@ -62,10 +88,10 @@ void TestCatalogue::desktopBundle()
 void TestCatalogue::catalogue_data()
 {
     // clang-format off
+    QTest::addColumn<QString>("catalogue");
     QTest::addColumn<QByteArray>("context");
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("translation");
-    QTest::addColumn<QString>("merivoTranslation");
 
     const struct { const char *context, *source, *translation; } messages[] = {
         { "LoginDialog", "Dialog", "登录" },
@@ -75,7 +101,8 @@ void TestCatalogue::catalogue_data()
         { "LoginDialog", "cancel", "取消" },
         { "LoginDialog", "warning", "警告" },
         { "LoginDialog", "access denine!", "用户名密码错误!" },
-        { "MainWindow", "MainWindow", "tavro扫描日志" },
+        // The main window's title names the brand.
+        { "MainWindow", "MainWindow", "%1扫描日志" },
         { "MainWindow", "clear list", "清除列表" },
         { "MainWindow", "refreash", "刷新" },
         { "MainWindow", "close", "关闭" },
@@ -90,35 +117,35 @@ void TestCatalogue::catalogue_data()
         { "MainWindow", "Not enough memory: the scan log was not read in full.", "内存不足，扫描日志未能完整读取。" },
         { "ToolTipText", "… the text goes on: %L1 characters in all", "……文本未完，共 %L1 个字符" },
     };
-    for (const auto &message : messages) {
-        const QString translation = QString::fromUtf8(message.translation);
-        const bool title = qstrcmp(message.source, "MainWindow") == 0;
-        QTest::addRow("%s/%s", message.context, message.source)
-            << QByteArray(message.context) << QByteArray(message.source) << translation
-            << (title ? QStringLiteral("merivo扫描日志") : translation);
+    for (const QString &brand : brands()) {
+        const QString catalogue = catalogueOf(brand);
+        const QByteArray name = brand.toUtf8();
+        for (const auto &message : messages) {
+            QString translation = QString::fromUtf8(message.translation);
+            if (translation.contains(QLatin1String("%1")))
+                translation = translation.arg(brand);
+            QTest::addRow("%s: %s/%s", name.constData(), message.context, message.source)
+                << catalogue << QByteArray(message.context) << QByteArray(message.source) << translation;
+        }
+        // Matched exactly, and only in its own context.
+        QTest::addRow("%s: one letter off", name.constData()) << catalogue << QByteArray("MainWindow") << QByteArray("refresh") << QString();
+        QTest::addRow("%s: other case", name.constData()) << catalogue << QByteArray("LoginDialog") << QByteArray("Login") << QString();
+        QTest::addRow("%s: other context", name.constData()) << catalogue << QByteArray("LoginDialog") << QByteArray("close") << QString();
     }
-    // Matched exactly, and only in its own context.
-    QTest::newRow("one letter off") << QByteArray("MainWindow") << QByteArray("refresh") << QString() << QString();
-    QTest::newRow("other case") << QByteArray("LoginDialog") << QByteArray("Login") << QString() << QString();
-    QTest::newRow("other context") << QByteArray("LoginDialog") << QByteArray("close") << QString() << QString();
     // clang-format on
 }
 
 void TestCatalogue::catalogue()
 {
+    QFETCH(QString, catalogue);
     QFETCH(QByteArray, context);
     QFETCH(QByteArray, source);
     QFETCH(QString, translation);
-    QFETCH(QString, merivoTranslation);
 
-    QTranslator tavro;
-    QVERIFY(tavro.load(QStringLiteral(":/setting/ui.qm")));
-    QCOMPARE(tavro.language(), QStringLiteral("zh_CN"));
-    QCOMPARE(tavro.translate(context, source), translation);
-
-    QTranslator merivo;
-    QVERIFY(merivo.load(QStringLiteral(":/setting/merivo_ui.qm")));
-    QCOMPARE(merivo.translate(context, source), merivoTranslation);
+    QTranslator translator;
+    QVERIFY2(translator.load(catalogue), qPrintable(catalogue));
+    QCOMPARE(translator.language(), QStringLiteral("zh_CN"));
+    QCOMPARE(translator.translate(context, source), translation);
 }
 
 void TestCatalogue::windowsAreTranslated()

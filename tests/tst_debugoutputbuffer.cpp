@@ -1,5 +1,8 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 #include "debugoutputbuffer.h"
-#include "testsupport.h"
+#include "enginetestsupport.h"
 
 #include <QLoggingCategory>
 #include <QTest>

@@ -1,6 +1,8 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
+#include "enginetestsupport.h"
 #include "localetext.h"
-#include "mainwindow.h"
-#include "testsupport.h"
 
 #include <QProcess>
 #include <QStringEncoder>
@@ -71,13 +73,13 @@ void TestLocaleText::decodesInTheLocalesEncoding()
     QCOMPARE(QByteArray(nl_langinfo(CODESET)), codeset);
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
     QVERIFY(writeFile(path, "{\"fileName\":\"" + fileName + "\",\"userName\":\"\\u5f20\"}\n"));
-    MainWindow window(path);
+    const QList<Data> records = readLog(path);
     setlocale(LC_ALL, "C");
 
-    QCOMPARE(window.loadedRecords().size(), 1);
-    QCOMPARE(window.loadedRecords()[0].fileName, QStringLiteral("扫描文件.pdf"));
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].fileName, QStringLiteral("扫描文件.pdf"));
     if (codeset != "GB18030") // a \u escape gives UTF-8 bytes, which only UTF-8 reads as such
-        QCOMPARE(window.loadedRecords()[0].userName, QStringLiteral("张"));
+        QCOMPARE(records[0].userName, QStringLiteral("张"));
 }
 
 void TestLocaleText::utf8LocaleReadsAsQtsLocal8Bit_data()

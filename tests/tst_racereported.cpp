@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 #include <QTest>
 
 #include <atomic>

@@ -1,18 +1,22 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
+#include "enginetestsupport.h"
 #include "scanlog.h"
-#include "tablerows.h"
-#include "testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <json/json.h>
 
 #include <atomic>
 #include <functional>
 #include <new>
 #include <thread>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,14 +26,15 @@ class TestScanLog : public QObject
     Q_OBJECT
 
 private slots:
+    void sampleLogCarriesEveryColumn_data();
+    void sampleLogCarriesEveryColumn();
+    void largeLogReadOnWorkers();
     void logCutShortOrRemovedWhileRead_data();
     void logCutShortOrRemovedWhileRead();
-    void tableFilledOnThreadsAsWithout();
     void workerFailureTakenOver_data();
     void workerFailureTakenOver();
     void readingThreadFailureEndsTheWorkers_data();
     void readingThreadFailureEndsTheWorkers();
-    void secondReadIntoTheFilledTable();
     void workersFitTheAddressSpace();
     // Starts a child process: last, so that ThreadSanitizer watches the
     // threaded reads before it (it loses track of the calling thread after
@@ -78,6 +83,94 @@ static QByteArray logOf(int lines)
     return log;
 }
 
+void TestScanLog::sampleLogCarriesEveryColumn_data()
+{
+    QTest::addColumn<QByteArray>("member");
+    QTest::addColumn<QByteArray>("header");
+    for (const DataColumn &column : dataColumns)
+        QTest::newRow(column.jsonMember)
+            << QByteArray(column.jsonMember) << QByteArray(column.header);
+}
+
+// The sample log is the scanning service's own format: a column whose JSON
+// member no line of it has is misspelt, and would show nothing but empty
+// cells.
+void TestScanLog::sampleLogCarriesEveryColumn()
+{
+    QFETCH(QByteArray, member);
+    QFETCH(QByteArray, header);
+
+    QFile sample(QStringLiteral(SAMPLE_LOG));
+    QVERIFY2(sample.open(QIODevice::ReadOnly | QIODevice::Text), SAMPLE_LOG);
+    Json::Reader reader;
+    int records = 0;
+    bool found = false;
+    while (!sample.atEnd()) {
+        const QByteArray line = sample.readLine();
+        Json::Value root;
+        QVERIFY2(reader.parse(line.constData(), line.constData() + line.size(), root),
+                 line.constData());
+        ++records;
+        found = found || root.isMember(member.constData());
+    }
+    QVERIFY(records > 0);
+    QVERIFY2(
+        found,
+        qPrintable(QStringLiteral("no record of sample/scanAppLog.log has the member \"%1\" that "
+                                  "the column %2 reads: is its JSON member misspelt?")
+                       .arg(QLatin1String(member), QLatin1String(header))));
+}
+
+// Counts the chunks prepared away from the thread that reads.
+class WorkerChunks : public ScanLogConsumer
+{
+public:
+    std::unique_ptr<ScanLogRows> prepare(QList<Data> &) override
+    {
+        if (std::this_thread::get_id() != reader)
+            ++onWorkers;
+        return nullptr;
+    }
+    void take(ScanLogChunk &) override {}
+
+    std::atomic<int> onWorkers{ 0 };
+
+private:
+    const std::thread::id reader = std::this_thread::get_id();
+};
+
+void TestScanLog::largeLogReadOnWorkers()
+{
+    // With the program's own tuning, a log from the threaded-from size on
+    // is parsed by more than one worker, wherever there are the cores.
+    cpu_set_t cores;
+    QCOMPARE(sched_getaffinity(0, sizeof(cores), &cores), 0);
+    if (CPU_COUNT(&cores) < 2)
+        QSKIP("one core: the calling thread reads every log alone");
+    const LoadingTuning tuning;
+    QCOMPARE(ScanLog::workerThreads(tuning.threadedFrom - 1), 0);
+    const int workers = ScanLog::workerThreads(tuning.threadedFrom);
+    QVERIFY2(workers > 1,
+             qPrintable(QStringLiteral("a log of LoadingTuning's threadedFrom bytes is read by %1 "
+                                       "worker threads on %2 cores; more than one was expected")
+                            .arg(workers)
+                            .arg(CPU_COUNT(&cores))));
+
+    // The read itself: its chunks are parsed away from the calling thread.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    QByteArray log;
+    for (int i = 0; log.size() < tuning.threadedFrom; ++i)
+        log += record(i);
+    QVERIFY(writeFile(path, log));
+    WorkerChunks chunks;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const DebugCapture capture;
+    ScanLog::read(file, chunks);
+    QVERIFY2(chunks.onWorkers > 0, "every chunk was parsed on the calling thread");
+}
+
 void TestScanLog::logCutShortOrRemovedWhileRead_data()
 {
     // clang-format off
@@ -99,7 +192,7 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
     // Several of the blocks the log is read in.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
-    const int lines = 30000;
+    const int lines = int(4 * LoadingTuning().blockSize / record(0).size());
     const QByteArray log = logOf(lines);
     QVERIFY(writeFile(path, log));
 
@@ -126,59 +219,6 @@ void TestScanLog::logCutShortOrRemovedWhileRead()
         QVERIFY(collector.records.size() < lines);
     for (int i = 0; i < collector.records.size(); ++i)
         QCOMPARE(collector.records.at(i).fileName, QStringLiteral("扫描_%1.pdf").arg(i));
-}
-
-// The table and records that the log at path gives, read on the path that
-// chunkLines names, as the main window fills them.
-static QList<QStringList> tableOf(const QString &path, qsizetype chunkLines, QList<Data> &records)
-{
-    const LoadingPath loading(chunkLines);
-    QTableWidget table(0, dataColumnCount);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    {
-        const DebugCapture capture;
-        TableRows rows(&table, records, file.size(), QStringLiteral("save success"),
-                       QStringLiteral("save faile"));
-        ScanLog::read(file, rows);
-        rows.finish();
-    }
-    return tableRows(table);
-}
-
-void TestScanLog::tableFilledOnThreadsAsWithout()
-{
-    // The rows made on the worker threads, a few lines a chunk so that many
-    // chunks are under way at once: ThreadSanitizer watches this case.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
-    QByteArray log;
-    for (int i = 0; i < 2000; ++i) {
-        log +=
-            QStringLiteral(
-                R"({"userName":"user%1","computerName":"PC-%2","fileName":"扫描_%3.pdf","scanTime":"%3","scanResult":"%4"})"
-                "\n")
-                .arg(i % 7)
-                .arg(i % 3)
-                .arg(i)
-                .arg(i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile"))
-                .toUtf8();
-    }
-    QVERIFY(writeFile(path, log));
-
-    QList<Data> plainRecords;
-    const QList<QStringList> plain = tableOf(path, 0, plainRecords);
-    QCOMPARE(plain.size(), 2000);
-    QCOMPARE(plain.at(1999),
-             QStringList({ "user4", "PC-1", "扫描_1999.pdf", "1999", "save success" }));
-    for (qsizetype chunkLines : { 1, 7 }) {
-        QList<Data> records;
-        QCOMPARE(tableOf(path, chunkLines, records), plain);
-        QCOMPARE(records.size(), plainRecords.size());
-        for (int i = 0; i < records.size(); ++i)
-            QCOMPARE(records.at(i).fileName, plainRecords.at(i).fileName);
-    }
 }
 
 // Makes rows for every chunk, except that the worker that prepares the
@@ -344,53 +384,6 @@ void TestScanLog::readingThreadFailureEndsTheWorkers()
     QCOMPARE(capture.messages(), echo);
 }
 
-// Reads the log at path into table and records as the main window's load
-// does, the rows of the last read going first.
-static void loadInto(QTableWidget &table, QList<Data> &records, const QString &path)
-{
-    table.clear();
-    table.setRowCount(0);
-    records.clear();
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    const DebugCapture capture;
-    TableRows rows(&table, records, file.size(), QStringLiteral("save success"),
-                   QStringLiteral("save faile"));
-    ScanLog::read(file, rows);
-    rows.finish();
-}
-
-void TestScanLog::secondReadIntoTheFilledTable()
-{
-    // A refresh: the same log again into the filled table, on threads, with
-    // whatever the first read left for the next; then a log that shrank to
-    // nothing ("clear list"), which gives the memory back, and a read after
-    // that. ThreadSanitizer watches this case.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
-    const int lines = 2000;
-    QVERIFY(writeFile(path, logOf(lines)));
-    QList<Data> plainRecords;
-    const QList<QStringList> plain = tableOf(path, 0, plainRecords);
-    QCOMPARE(plain.size(), lines);
-
-    const LoadingPath loading(7);
-    QTableWidget table(0, dataColumnCount);
-    QList<Data> records;
-    for (int read = 0; read < 2; ++read) {
-        loadInto(table, records, path);
-        QCOMPARE(tableRows(table), plain);
-        QCOMPARE(records.size(), lines);
-    }
-    QVERIFY(writeFile(path, QByteArray()));
-    loadInto(table, records, path);
-    QCOMPARE(table.rowCount(), 0);
-    QVERIFY(records.isEmpty());
-    QVERIFY(writeFile(path, logOf(lines)));
-    loadInto(table, records, path);
-    QCOMPARE(tableRows(table), plain);
-}
-
 void TestScanLog::workersFitTheAddressSpace()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -438,7 +431,8 @@ void TestScanLog::noThreadsToBeHad()
     const int lines = 3000;
     QVERIFY(writeFile(path, logOf(lines)));
 
-    const UnprivilegedRun run = runUnprivileged({ QStringLiteral("nothreads"), path });
+    const UnprivilegedRun run = runUnprivileged(QStringLiteral(UNPRIVILEGED_READ_PATH),
+                                                { QStringLiteral("nothreads"), path });
     QCOMPARE(run.exitStatus, 0);
     QCOMPARE(run.standardOutput, "records: " + QByteArray::number(lines) + '\n');
 }

@@ -1,5 +1,8 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
+#include "enginetestsupport.h"
 #include "scanlog.h"
-#include "testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,16 +69,6 @@ class TestWorkerStart : public QObject
 private slots:
     void failedStartLeavesTheOthersAtWork_data();
     void failedStartLeavesTheOthersAtWork();
-};
-
-// Keeps the records it is handed.
-class Records : public ScanLogConsumer
-{
-public:
-    std::unique_ptr<ScanLogRows> prepare(QList<Data> &) override { return nullptr; }
-    void take(ScanLogChunk &chunk) override { records.append(chunk.records); }
-
-    QList<Data> records;
 };
 
 void TestWorkerStart::failedStartLeavesTheOthersAtWork_data()

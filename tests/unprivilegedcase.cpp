@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 // Runs the part of a test case that needs the file permissions of an
 // ordinary user: when started as root it becomes nobody before anything
 // else, then does what its first argument names and writes what it saw on
-// standard output. The tests start it through runUnprivileged().
+// standard output. The tests start it through runUnprivileged(); the
+// engine's own case, which needs no widgets, is unprivilegedread's.
 //
 //   login PATH      the login dialog on the credential file at PATH: the
 //                   debug messages of its construction, then "user: NAME"
@@ -9,8 +13,6 @@
 //   clear PATH      the main window on the scan log at PATH, its clear
 //                   button clicked: "box: TEXT" for each message box, then
 //                   "rows: N"
-//   nothreads PATH  the scan log at PATH read where no thread can be
-//                   started: "records: N"
 //   lock PATH SOCKET
 //                   the single-instance lock on the pid file at PATH, taken
 //                   and let go: "locked", or nothing when another holds it;
@@ -29,17 +31,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <grp.h>
 #include <stdio.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-static bool dropRootRights()
-{
-    const unsigned id = unprivilegedId;
-    return geteuid() != 0
-        || (setgroups(0, nullptr) == 0 && setresgid(id, id, id) == 0 && setresuid(id, id, id) == 0);
-}
 
 static void print(const QString &text)
 {
@@ -72,40 +64,6 @@ static void clear(const QString &path)
               .arg(window.findChild<QTableWidget *>(QStringLiteral("showTable"))->rowCount()));
 }
 
-// Counts the records it is handed.
-class RecordCounter : public ScanLogConsumer
-{
-public:
-    std::unique_ptr<ScanLogRows> prepare(QList<Data> &) override { return nullptr; }
-    void take(ScanLogChunk &chunk) override { records += chunk.records.size(); }
-
-    qsizetype records = 0;
-};
-
-static bool readWithoutThreads(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const LoadingPath loading(100);
-    // The limit counts every process and thread of the real user, this one
-    // included: none more can start. It is lifted again afterwards, for the
-    // leak check of the sanitizer builds, which starts a thread at exit.
-    rlimit saved;
-    if (getrlimit(RLIMIT_NPROC, &saved) != 0)
-        return false;
-    const rlimit noMore = { 1, saved.rlim_max };
-    if (setrlimit(RLIMIT_NPROC, &noMore) != 0)
-        return false;
-    RecordCounter counter;
-    const DebugCapture echo;
-    ScanLog::read(file, counter);
-    if (setrlimit(RLIMIT_NPROC, &saved) != 0)
-        return false;
-    print(QStringLiteral("records: %1\n").arg(counter.records));
-    return true;
-}
-
 int main(int argc, char *argv[])
 {
     if (!dropRootRights())
@@ -123,9 +81,6 @@ int main(int argc, char *argv[])
         login(path, command == QLatin1String("reload"));
     } else if (command == QLatin1String("clear")) {
         clear(path);
-    } else if (command == QLatin1String("nothreads")) {
-        if (!readWithoutThreads(path))
-            return 3;
     } else if (command == QLatin1String("lock")) {
         const QByteArray socket = QFile::encodeName(arguments.at(2));
         sendSyslogTo(socket.constData());

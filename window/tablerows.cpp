@@ -1,5 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
 #include "tablerows.h"
 
+#include "datacolumns.h"
 #include "heaprelease.h"
 
 #include <QHash>

@@ -1,0 +1,122 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
+#include "scanlog.h"
+#include "tablerows.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The table that a load of the scan log fills, on the calling thread and on
+// worker threads: ThreadSanitizer watches these cases.
+class TestTableRows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableFilledOnThreadsAsWithout();
+    void secondReadIntoTheFilledTable();
+};
+
+// A log of lines records, whose users, computers and results recur.
+static QByteArray logOf(int lines)
+{
+    QByteArray log;
+    for (int i = 0; i < lines; ++i) {
+        log +=
+            QStringLiteral(
+                R"({"userName":"user%1","computerName":"PC-%2","fileName":"扫描_%3.pdf","scanTime":"%3","scanResult":"%4"})"
+                "\n")
+                .arg(i % 7)
+                .arg(i % 3)
+                .arg(i)
+                .arg(i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile"))
+                .toUtf8();
+    }
+    return log;
+}
+
+// Reads the log at path into table and records as the main window's load
+// does, the rows of the last read going first.
+static void loadInto(QTableWidget &table, QList<Data> &records, const QString &path)
+{
+    table.clear();
+    table.setRowCount(0);
+    records.clear();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const DebugCapture capture;
+    TableRows rows(&table, records, file.size(), QStringLiteral("save success"),
+                   QStringLiteral("save faile"));
+    ScanLog::read(file, rows);
+    rows.finish();
+}
+
+// The table and records that the log at path gives, read on the path that
+// chunkLines names, as the main window fills them.
+static QList<QStringList> tableFrom(const QString &path, qsizetype chunkLines, QList<Data> &records)
+{
+    const LoadingPath loading(chunkLines);
+    QTableWidget table(0, dataColumnCount);
+    loadInto(table, records, path);
+    return tableRows(table);
+}
+
+void TestTableRows::tableFilledOnThreadsAsWithout()
+{
+    // The rows made on the worker threads, a few lines a chunk so that many
+    // chunks are under way at once.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    QVERIFY(writeFile(path, logOf(2000)));
+
+    QList<Data> plainRecords;
+    const QList<QStringList> plain = tableFrom(path, 0, plainRecords);
+    QCOMPARE(plain.size(), 2000);
+    QCOMPARE(plain.at(1999),
+             QStringList({ "user4", "PC-1", "扫描_1999.pdf", "1999", "save success" }));
+    for (qsizetype chunkLines : { 1, 7 }) {
+        QList<Data> records;
+        QCOMPARE(tableFrom(path, chunkLines, records), plain);
+        QCOMPARE(records.size(), plainRecords.size());
+        for (int i = 0; i < records.size(); ++i)
+            QCOMPARE(records.at(i).fileName, plainRecords.at(i).fileName);
+    }
+}
+
+void TestTableRows::secondReadIntoTheFilledTable()
+{
+    // A refresh: the same log again into the filled table, on threads, with
+    // whatever the first read left for the next; then a log that shrank to
+    // nothing ("clear list"), which gives the memory back, and a read after
+    // that.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    const int lines = 2000;
+    QVERIFY(writeFile(path, logOf(lines)));
+    QList<Data> plainRecords;
+    const QList<QStringList> plain = tableFrom(path, 0, plainRecords);
+    QCOMPARE(plain.size(), lines);
+
+    const LoadingPath loading(7);
+    QTableWidget table(0, dataColumnCount);
+    QList<Data> records;
+    for (int read = 0; read < 2; ++read) {
+        loadInto(table, records, path);
+        QCOMPARE(tableRows(table), plain);
+        QCOMPARE(records.size(), lines);
+    }
+    QVERIFY(writeFile(path, QByteArray()));
+    loadInto(table, records, path);
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(records.isEmpty());
+    QVERIFY(writeFile(path, logOf(lines)));
+    loadInto(table, records, path);
+    QCOMPARE(tableRows(table), plain);
+}
+
+QTEST_MAIN(TestTableRows)
+#include "tst_tablerows.moc"

@@ -1,0 +1,111 @@
+// SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+// SPDX-License-Identifier: MIT
+
+#include "jsonallocations.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QPushButton>
+#include <QTest>
+
+// The main window where an allocation of the JSON library fails while it
+// reads the log (see jsonallocations.h): what the operator is told.
+class TestWindowShortRead : public JsonAllocationTest
+{
+    Q_OBJECT
+
+private slots:
+    void failedAllocationIsNoParseFailure_data();
+    void failedAllocationIsNoParseFailure();
+};
+
+void TestWindowShortRead::failedAllocationIsNoParseFailure_data()
+{
+    // clang-format off
+    QTest::addColumn<qsizetype>("chunkLines");
+    QTest::addColumn<bool>("inConstructor");
+
+    QTest::newRow("refresh, no threads") << qsizetype(0) << false;
+    QTest::newRow("refresh, threads") << qsizetype(64) << false;
+    QTest::newRow("first read, no threads") << qsizetype(0) << true;
+    QTest::newRow("first read, threads") << qsizetype(64) << true;
+    // clang-format on
+}
+
+// Where a worker's allocation fails, the calling thread parses its chunk
+// and the table is whole. Where the calling thread's own fails, the table
+// holds the records read before, and a warning says that the log goes on:
+// at once in the shown window, and only once it is shown after the first
+// read. Never a short table with "parse fail", and the log stays as it was.
+void TestWindowShortRead::failedAllocationIsNoParseFailure()
+{
+    QFETCH(qsizetype, chunkLines);
+    QFETCH(bool, inConstructor);
+    ON_PATH(chunkLines);
+
+    const QString path = logPath();
+    const QList<QStringList> rows = JsonAllocation::writeLog(path);
+    QVERIFY(!rows.isEmpty());
+    const QByteArray log = readFile(path);
+
+    const LoadingPath loading(chunkLines);
+    int allocationsOfARead;
+    {
+        const DebugCapture quiet;
+        const JsonAllocation::Counted counted;
+        MainWindow window(path);
+        allocationsOfARead = counted.made();
+        QCOMPARE(tableRows(window), rows);
+    }
+    QVERIFY(allocationsOfARead > JsonAllocation::logLines);
+    // Half-way through the log: past the first chunk of the calling thread.
+    const int failing = allocationsOfARead / 2;
+
+    MessageBoxCloser closer(QMessageBox::Ok);
+    DebugCapture capture;
+    std::unique_ptr<MainWindow> window;
+    if (inConstructor) {
+        const JsonAllocation::Counted failingOne(failing);
+        window = std::make_unique<MainWindow>(path);
+        QCOMPARE(failingOne.failed(), 1);
+        QCOMPARE(closer.boxes.size(), 0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    } else {
+        window = std::make_unique<MainWindow>(path);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const JsonAllocation::Counted failingOne(failing);
+        window->findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
+        QCOMPARE(failingOne.failed(), 1);
+    }
+
+    QVERIFY(!capture.messages().contains(QStringLiteral("parse fail")));
+    QCOMPARE(readFile(path), log);
+    QCOMPARE(tableRows(*window), JsonAllocation::rowsOf(window->loadedRecords()));
+    if (chunkLines > 0) {
+        QTest::qWait(50);
+        QCOMPARE(closer.boxes.size(), 0);
+        QCOMPARE(tableRows(*window), rows);
+        return;
+    }
+    QTRY_COMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes[0].title, QStringLiteral("warrning"));
+    QCOMPARE(closer.boxes[0].text,
+             QStringLiteral("Not enough memory: the scan log was not read in full."));
+    QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(closer.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(!closer.boxes[0].pressed.isEmpty());
+    const QList<QStringList> shown = tableRows(*window);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown.size() < JsonAllocation::logLines);
+    QCOMPARE(shown, rows.first(shown.size()));
+    // Told once: a later read that ends well tells nothing.
+    window->findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
+    QTest::qWait(50);
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(tableRows(*window), rows);
+}
+
+QTEST_MAIN(TestWindowShortRead)
+#include "tst_windowshortread.moc"
