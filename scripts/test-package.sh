@@ -209,6 +209,20 @@ expect_file() { # path type owner:group mode
     [ "$got" = "$2 $3 $4" ] || fail "$1 is '$got', expected '$2 $3 $4'"
 }
 
+step "the icon at each size the build draws, beside the SVG"
+[ -f /usr/share/icons/hicolor/scalable/apps/$package.svg ] || fail "no SVG icon"
+icon_sizes=$(sed -n 's/^set(icon_sizes \(.*\))$/\1/p' CMakeLists.txt)
+[ -n "$icon_sizes" ] || fail "CMakeLists.txt sets no icon_sizes"
+for size in $icon_sizes; do
+    icon=/usr/share/icons/hicolor/${size}x${size}/apps/$package.png
+    [ -f "$icon" ] || fail "no $icon"
+    # The width and height of a PNG, in its header.
+    [ "$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] \
+        || fail "$icon is not $size by $size: $(od -An -tu1 -j16 -N8 "$icon")"
+done
+shipped=$(dpkg -L "$package" | grep -c "^/usr/share/icons/hicolor/[0-9]*x[0-9]*/apps/$package\.png\$" || true)
+[ "$shipped" -eq "$(wc -w <<<"$icon_sizes")" ] || fail "the package ships $shipped PNG icons, the build draws $icon_sizes"
+
 step "the version: dpkg's, the AppStream metadata's newest release"
 [ "$(dpkg-query -W -f='${Version}' "$package")" = "$binary_version" ] \
     || fail "dpkg reports $(dpkg-query -W -f='${Version}' "$package"), not $binary_version"
