@@ -126,8 +126,16 @@ scan_dir=$(dpkg-deb --fsys-tarfile "$work/first/$deb" \
 [ -n "$scan_dir" ] || fail "the package's tmpfiles.d file declares no directory"
 program=$scan_dir/tavro-scan-log
 [ -e "$scan_dir" ] && fail "$scan_dir exists; the test installs into it and removes it again"
+# The topmost directory of the product directory (/opt) is the system's: the
+# package does not ship it, makes it only where it is missing, and leaves
+# it. The package makes the directories below it.
+top=${scan_dir#/}
+top=/${top%%/*}
+if dpkg-deb --contents "$work/first/$deb" | grep -q " \.$top/\$"; then
+    fail "the package ships $top, which a purge would then remove"
+fi
 created_top=$scan_dir
-while [ ! -e "$(dirname "$created_top")" ]; do
+while [ ! -e "$(dirname "$created_top")" ] && [ "$(dirname "$created_top")" != "$top" ]; do
     created_top=$(dirname "$created_top")
 done
 # What the package made, to compare with what is left after a purge.
@@ -331,11 +339,13 @@ purged() {
     getent group "$group" >/dev/null || fail "the purge removed the group $group"
 }
 
-step "apt-get purge leaves only a scan log that holds records, and its directories"
+step "apt-get purge leaves only a scan log that holds records, and its directories, and says so"
 record='{"userName":"u","computerName":"c","fileName":"f","scanTime":"t","scanResult":"r"}'
 echo "$record" >"$scan_dir/scanAppLog.log"
 purge || fail "purging failed"
 purged
+[ "$(grep -c "^tavro-scan-log: kept $scan_dir/scanAppLog.log, " "$work/purge.log")" -eq 1 ] \
+    || fail "the purge did not say in one line that it kept the log: $(cat "$work/purge.log")"
 left=$(new_paths)
 expected=$(printf '%s\n' "$created" "$scan_dir/scanAppLog.log" | LC_ALL=C sort)
 [ "$left" = "$expected" ] || fail "the purge left: $left"
