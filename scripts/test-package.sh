@@ -251,11 +251,15 @@ done
 shipped=$(dpkg -L "$package" | grep -c "^/usr/share/icons/hicolor/[0-9]*x[0-9]*/apps/$package\.png\$" || true)
 [ "$shipped" -eq "$(wc -w <<<"$icon_sizes")" ] || fail "the package ships $shipped PNG icons, the build draws $icon_sizes"
 
-step "the version: dpkg's, the AppStream metadata's newest release"
+step "the version: dpkg's, the AppStream metadata's newest release, and each release described"
 [ "$(dpkg-query -W -f='${Version}' "$package")" = "$binary_version" ] \
     || fail "dpkg reports $(dpkg-query -W -f='${Version}' "$package"), not $binary_version"
 newest_release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$newest_release" = "$version" ] || fail "the metainfo's newest release is $newest_release, not $version"
+# Each release has its description.
+if grep -n '<release [^>]*/>' "$metainfo"; then
+    fail "the metainfo has releases without a description"
+fi
 
 step "the set-up follows no link planted in the product directory, and names each"
 victims=()
