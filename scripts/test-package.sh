@@ -70,7 +70,7 @@ trap cleanup EXIT
 # The user of the builds, made before anything is compared with the file
 # system as it was.
 useradd --no-create-home --shell /bin/sh "$builder"
-install -d -o "$builder" -m 0700 "$work/home-$builder"
+install -d -o "$builder" -m 0700 "$work/home-$builder" "$work/tmp-$builder"
 
 # The packages are built as an ordinary user, as Debian's build machines
 # and most people build them. dpkg-buildpackage writes its results beside
@@ -87,7 +87,8 @@ build() { # DIRECTORY [dpkg-buildpackage options]
     if [ "${release_entry:-}" = yes ]; then
         (cd "$dir" && runuser -u "$builder" -- scripts/release-entry.sh >/dev/null)
     fi
-    (cd "$dir" && runuser -u "$builder" -- env HOME="$work/home-$builder" TZ="${build_tz:-UTC}" \
+    (cd "$dir" && runuser -u "$builder" -- env HOME="$work/home-$builder" TMPDIR="$work/tmp-$builder" \
+        TZ="${build_tz:-UTC}" \
         sh -c 'umask "$0" && exec "$@"' "${build_umask:-0022}" \
         dpkg-buildpackage "${@:2}" -us -uc -j"$CMAKE_BUILD_PARALLEL_LEVEL" >"$1/build.log" 2>&1) \
         || { tail -n 60 "$1/build.log"; fail "dpkg-buildpackage failed in $1"; }
@@ -165,7 +166,7 @@ lintian_suppressed=()
 # the packages of a binary-only upload's .changes: they are named too.)
 lintian_clean() { # CHANGES
     local lintian_out lintian_failed=false tags
-    lintian_out=$(lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
+    lintian_out=$(TMPDIR=$work lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
         --fail-on error,warning,info,pedantic,experimental "${lintian_suppressed[@]}" \
         "$1" "$(dirname "$1")"/*.deb 2>&1) \
         || lintian_failed=true
