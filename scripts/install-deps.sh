@@ -7,7 +7,8 @@
 # run the viewer), and without it the tools of the tests, the fuzzing, the
 # format and code checks and the package checks come too; --ci adds what CI
 # alone uses (mmdebstrap and autopkgtest, for the chroots of the package's
-# tests on both Debian releases). Does nothing when everything is there already. No package is
+# tests on both Debian releases, and reprepro and gnupg, for its signed apt
+# repository). Does nothing when everything is there already. No package is
 # named by a version where the unversioned one serves: the same names hold on
 # Debian 12 and 13.
 #
@@ -25,7 +26,7 @@ tools=()
 check=false
 case "${1:-}" in
     --build) ;;
-    --ci) tools=("${test_tools[@]}" mmdebstrap autopkgtest) ;;
+    --ci) tools=("${test_tools[@]}" mmdebstrap autopkgtest reprepro gnupg) ;;
     --check) check=true; shift; tools=("$@") ;;
     *) tools=("${test_tools[@]}") ;;
 esac

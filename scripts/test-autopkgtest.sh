@@ -8,9 +8,12 @@
 # a testbed with nothing but the release's minimal system, which the test
 # may break (it purges the package) and which is thrown away afterwards.
 # The chroot comes from the Debian mirror that this machine's apt uses and
-# lives under /var/tmp; the test's own dependencies come from there too.
+# lives under /tmp; the test's own dependencies come from there too.
 #
-#     scripts/test-autopkgtest.sh SUITE PACKAGE.deb...
+#     scripts/test-autopkgtest.sh [--previous PREVIOUS.deb] SUITE PACKAGE.deb...
+#
+# --previous: the previous version's package, built for SUITE, from which
+# the test "upgrade" upgrades (without it, that test is skipped).
 #
 # Needs root (mmdebstrap, chroot, mounts). Every mount is made in a mount
 # namespace of this script's own, so that none outlives it.
@@ -18,9 +21,15 @@ set -euo pipefail
 
 fail() { echo "test-autopkgtest: FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "run as root: mmdebstrap and chroot need it"
-[ $# -ge 2 ] || fail "usage: $0 SUITE PACKAGE.deb..."
 . "$(dirname "$0")/debian-chroot.sh"
 own_mount_namespace "$@"
+previous=
+if [ "${1:-}" = --previous ]; then
+    previous=$(readlink -f "${2:-}")
+    [ -f "$previous" ] || fail "no previous package ${2:-}"
+    shift 2
+fi
+[ $# -ge 2 ] || fail "usage: $0 [--previous PREVIOUS.deb] SUITE PACKAGE.deb..."
 suite=$1
 shift
 packages=()
@@ -31,7 +40,7 @@ done
 . "$(dirname "$0")/common.sh"
 scripts/install-deps.sh --check mmdebstrap autopkgtest
 
-work=$(mktemp -d /var/tmp/tavro-autopkgtest.XXXXXX)
+work=$(mktemp -d -t tavro-autopkgtest.XXXXXX)
 root=$work/root
 cleanup() {
     set +e
@@ -54,10 +63,20 @@ echo "== autopkgtest on $suite: ${packages[*]##*/}"
 # mmdebstrap leaves no package lists in the chroot: the testbed fetches
 # them first. The chroot keeps no state of its own to go back to, which the
 # test's breaks-testbed asks for: it is thrown away instead.
+# The previous version's package goes into the testbed, for the upgrade.
+previous_options=()
+if [ -n "$previous" ]; then
+    previous_options=(--copy="$previous:/var/tmp/${previous##*/}"
+                      --env="TAVRO_PREVIOUS_PACKAGE=/var/tmp/${previous##*/}")
+fi
 status=0
 autopkgtest --ignore-restrictions=breaks-testbed --setup-commands="apt-get update -q" \
-    --output-dir "$work/output" \
+    --output-dir "$work/output" "${previous_options[@]}" \
     "${packages[@]}" "$work/source/" -- chroot "$root" || status=$?
-[ "$status" -eq 0 ] || { cat "$work/output/summary" 2>/dev/null; fail "autopkgtest ended with status $status"; }
+# Status 2: a test was skipped, as the upgrade is without a previous version.
+if [ "$status" -ne 0 ] && { [ "$status" -ne 2 ] || [ -n "$previous" ]; }; then
+    cat "$work/output/summary" 2>/dev/null
+    fail "autopkgtest ended with status $status"
+fi
 cat "$work/output/summary"
 echo "   $(($(date +%s) - started)) s"

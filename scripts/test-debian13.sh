@@ -5,10 +5,15 @@
 # Runs the README's test command and the package test on Debian 13
 # ("trixie"), in a chroot that this script makes with mmdebstrap and removes
 # again: a fresh machine of the current release, with a clone of this
-# repository's HEAD. Then runs the package's autopkgtest on the package
-# built there, in a chroot of its own (scripts/test-autopkgtest.sh). The
-# chroots come from the Debian mirror that this machine's apt uses and live
-# under /var/tmp.
+# repository's HEAD; there it also builds the previous version's package
+# (scripts/build-previous.sh). Then runs the package's autopkgtest on the
+# package built there, with the upgrade from the previous version, in a
+# chroot of its own (scripts/test-autopkgtest.sh). The chroots come from the
+# Debian mirror that this machine's apt uses and live under /tmp.
+#
+# With TAVRO_PACKAGE_OUTPUT naming a directory, the upload built there is
+# copied into it, and the previous version's package into its previous/,
+# for the repository (scripts/test-repository.sh).
 #
 # Needs root (mmdebstrap, chroot, mounts); a machine without the package,
 # since the package test's checks of the file system stay inside the chroot.
@@ -24,7 +29,7 @@ own_mount_namespace "$@"
 scripts/install-deps.sh --check mmdebstrap autopkgtest
 
 suite=trixie
-work=$(mktemp -d /var/tmp/tavro-debian13.XXXXXX)
+work=$(mktemp -d -t tavro-debian13.XXXXXX)
 root=$work/root
 cleanup() {
     set +e
@@ -63,10 +68,20 @@ in_chroot scripts/test-package.sh || fail "scripts/test-package.sh on $suite"
 echo "   $(seconds "$step_started") s"
 
 step_started=$(date +%s)
+echo "== on $suite: the previous version's package"
+in_chroot "scripts/build-previous.sh /packages/previous" || fail "scripts/build-previous.sh on $suite"
+echo "   $(seconds "$step_started") s"
+
+step_started=$(date +%s)
 echo "== on $suite: the autopkgtest of the package built there"
 mv "$root/packages" "$work/packages"
 remove_chroot "$root"
-scripts/test-autopkgtest.sh "$suite" "$work"/packages/*.deb || fail "the autopkgtest on $suite"
+scripts/test-autopkgtest.sh --previous "$work"/packages/previous/tavro-scan-log_*.deb \
+    "$suite" "$work"/packages/tavro-scan-log_*.deb || fail "the autopkgtest on $suite"
 echo "   $(seconds "$step_started") s"
+if [ -n "${TAVRO_PACKAGE_OUTPUT:-}" ]; then
+    mkdir -p "$TAVRO_PACKAGE_OUTPUT"
+    cp -r "$work"/packages/. "$TAVRO_PACKAGE_OUTPUT/"
+fi
 
 echo "$suite: the test command, the package test and the autopkgtest passed in $(seconds "$started") s"

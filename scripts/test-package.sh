@@ -2,21 +2,24 @@
 # SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 # SPDX-License-Identifier: MIT
 #
-# Builds the Debian package as Debian builds it, source and binary, as an
-# ordinary user that it creates for this, then the binary package again
-# elsewhere and once more for another product directory, and checks them:
-# the version names the release, the first two builds give the same files,
-# lintian finds nothing without an override in the source or the binary
-# packages, the program is hardened, and the build for another directory
-# holds no file that names the default one. Then installs the package on
-# this machine and checks that the set-up follows no link planted in the
-# product directory and reports what it refuses, and what a purge leaves
-# behind; at the end the machine is as it was. What an operator meets of
-# the installed package is the autopkgtest's (debian/tests, run by
+# Builds the Debian package as Debian builds it, as an ordinary user that it
+# creates for this: the upload of this machine's Debian release (a binary
+# build on a binary-only changelog entry, scripts/release-entry.sh), the
+# same again elsewhere, with another umask and time zone, and the source
+# package with a binary build for another product directory. Then checks
+# them: the version and the upload name the release, the first two builds
+# give the same files, lintian finds nothing without an override in the
+# source or the binary packages, the program is hardened, and the build for
+# another directory holds no file that names the default one. Then installs
+# the package on this machine and checks that the set-up follows no link
+# planted in the product directory and reports what it refuses, and what a
+# purge leaves behind; at the end the machine is as it was. What an operator
+# meets of the installed package is the autopkgtest's (debian/tests, run by
 # scripts/test-autopkgtest.sh).
 #
-# With TAVRO_PACKAGE_OUTPUT naming a directory, the binary package is copied
-# there, for the autopkgtest.
+# With TAVRO_PACKAGE_OUTPUT naming a directory, the upload (its .changes
+# with the files it names) is copied there, for the autopkgtest and the
+# repository.
 #
 # Needs root (it installs and purges the package) and a machine where the
 # package is not installed and the product directory does not exist: that
@@ -36,8 +39,10 @@ version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)
 # The binary package's version: the source's, for this Debian release.
 release=$(. /etc/os-release && echo "$VERSION_ID")
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 binary_version=${version}~deb${release}u1
 deb=${package}_${binary_version}_${arch}.deb
+upload=${package}_${binary_version}_${arch}.changes
 # Another product directory, at another depth below /opt than the default.
 other_scan_dir=/opt/tavro-pkgtest/scan/
 group=tavro-scan
@@ -68,25 +73,33 @@ trap cleanup EXIT
 # The user of the builds, made before anything is compared with the file
 # system as it was.
 useradd --no-create-home --shell /bin/sh "$builder"
-install -d -o "$builder" -m 0700 "$work/home-$builder"
+install -d -o "$builder" -m 0700 "$work/home-$builder" "$work/tmp-$builder"
 
 # The packages are built as an ordinary user, as Debian's build machines
 # and most people build them. dpkg-buildpackage writes its results beside
 # the source tree: each build runs in a copy of the tree (which that user
-# may not be able to reach where it is), at two different paths.
+# may not be able to reach where it is), at different paths. With
+# release_entry=yes, the copy is the build of the upload for this release;
+# build_umask and build_tz give the build's umask and time zone.
 build() { # DIRECTORY [dpkg-buildpackage options]
     local dir=$1/$package-$version
     install -d -o "$builder" -m 0755 "$1" "$dir"
     git ls-files -z --cached --others --exclude-standard \
         | tar --null --ignore-failed-read -T - -cf - 2>/dev/null \
-        | runuser -u "$builder" -- tar -xf - -C "$dir"
-    (cd "$dir" && runuser -u "$builder" -- env HOME="$work/home-$builder" \
+        | runuser -u "$builder" -- sh -c "umask ${build_umask:-0022} && tar -xf - -C '$dir'"
+    if [ "${release_entry:-}" = yes ]; then
+        (cd "$dir" && runuser -u "$builder" -- scripts/release-entry.sh >/dev/null)
+    fi
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
+    (cd "$dir" && runuser -u "$builder" -- env HOME="$work/home-$builder" TMPDIR="$work/tmp-$builder" \
+        TZ="${build_tz:-UTC}" \
+        sh -c 'umask "$0" && exec "$@"' "${build_umask:-0022}" \
         dpkg-buildpackage "${@:2}" -us -uc -j"$CMAKE_BUILD_PARALLEL_LEVEL" >"$1/build.log" 2>&1) \
         || { tail -n 60 "$1/build.log"; fail "dpkg-buildpackage failed in $1"; }
 }
 
-step "building the source and binary packages as $builder (with the unit tests)"
-build "$work/first"
+step "building the upload for $codename as $builder (with the unit tests)"
+release_entry=yes build "$work/first" -b
 grep -E 'tests passed' "$work/first/build.log" || true
 [ -f "$work/first/$deb" ] || fail "the build gave no $deb: $(ls "$work/first")"
 # Stack clash protection once per compile, whether dpkg's hardening has it
@@ -96,8 +109,14 @@ compile=$(grep -m 1 -E -- ' -c [^ ]*/main\.cpp' "$work/first/build.log" || true)
     || fail "not one -fstack-clash-protection in the compile of main.cpp: $compile"
 dpkg --compare-versions "$binary_version" gt "$(dpkg-parsechangelog -o1 -c1 -S Version)" \
     || fail "$binary_version is no upgrade of the previous release in debian/changelog"
-step "building the binary package again elsewhere (DEB_BUILD_OPTIONS=nocheck)"
-DEB_BUILD_OPTIONS=nocheck build "$work/second-build" -b
+# The upload names this release, and its files are this release's own.
+[ -f "$work/first/$upload" ] || fail "the build gave no $upload: $(ls "$work/first")"
+for field in "Distribution: $codename" "Version: $binary_version" "Source: $package ($version)"; do
+    grep -qx "$field" "$work/first/$upload" || fail "$upload does not say '$field': $(cat "$work/first/$upload")"
+done
+[ -f "$work/first/${package}_${binary_version}_${arch}.buildinfo" ] || fail "the build gave no .buildinfo of $binary_version"
+step "building the upload again elsewhere, with umask 0002 and another time zone (DEB_BUILD_OPTIONS=nocheck)"
+release_entry=yes build_umask=0002 build_tz=UTC-14 DEB_BUILD_OPTIONS=nocheck build "$work/second-build" -b
 for file in "$deb" "${package}-dbgsym_${binary_version}_${arch}.deb"; do
     cmp -s "$work/first/$file" "$work/second-build/$file" || {
         diff <(dpkg-deb -c "$work/first/$file") <(dpkg-deb -c "$work/second-build/$file") || true
@@ -112,15 +131,23 @@ scan_dir=$(dpkg-deb --fsys-tarfile "$work/first/$deb" \
 [ -n "$scan_dir" ] || fail "the package's tmpfiles.d file declares no directory"
 program=$scan_dir/tavro-scan-log
 [ -e "$scan_dir" ] && fail "$scan_dir exists; the test installs into it and removes it again"
+# The topmost directory of the product directory (/opt) is the system's: the
+# package does not ship it, makes it only where it is missing, and leaves
+# it. The package makes the directories below it.
+top=${scan_dir#/}
+top=/${top%%/*}
+if dpkg-deb --contents "$work/first/$deb" | grep -q " \.$top/\$"; then
+    fail "the package ships $top, which a purge would then remove"
+fi
 created_top=$scan_dir
-while [ ! -e "$(dirname "$created_top")" ]; do
+while [ ! -e "$(dirname "$created_top")" ] && [ "$(dirname "$created_top")" != "$top" ]; do
     created_top=$(dirname "$created_top")
 done
 # What the package made, to compare with what is left after a purge.
 created=$(d=$scan_dir; while [ "$d" != "$(dirname "$created_top")" ]; do echo "$d"; d=$(dirname "$d"); done | LC_ALL=C sort)
 
-step "building the binary package for the product directory $other_scan_dir"
-TAVRO_SCAN_DIR=$other_scan_dir DEB_BUILD_OPTIONS=nocheck build "$work/other-dir" -b
+step "building the source package, and the binary package for the product directory $other_scan_dir"
+TAVRO_SCAN_DIR=$other_scan_dir DEB_BUILD_OPTIONS=nocheck build "$work/other-dir"
 # Every file of the package, the maintainer scripts and the compressed
 # texts among them, names the product directory it was built for and never
 # the default one.
@@ -139,10 +166,13 @@ done
 # Debian 13's.
 lintian_suppressed=()
 [ "$release" != 12 ] || lintian_suppressed=(--suppress-tags newer-standards-version)
+# The .changes with the files it names. (Debian 12's lintian passes over
+# the packages of a binary-only upload's .changes: they are named too.)
 lintian_clean() { # CHANGES
     local lintian_out lintian_failed=false tags
-    lintian_out=$(lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
-        --fail-on error,warning,info,pedantic,experimental "${lintian_suppressed[@]}" "$1" 2>&1) \
+    lintian_out=$(TMPDIR=$work lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
+        --fail-on error,warning,info,pedantic,experimental "${lintian_suppressed[@]}" \
+        "$1" "$(dirname "$1")"/*.deb 2>&1) \
         || lintian_failed=true
     tags=$(grep -E '^[EWIPX]: ' <<<"$lintian_out" || true)
     if [ -n "$tags" ] || $lintian_failed; then
@@ -151,7 +181,7 @@ lintian_clean() { # CHANGES
     fi
 }
 step "lintian --pedantic, of the source package and both builds' binary packages"
-lintian_clean "$work/first/${package}_${version}_${arch}.changes"
+lintian_clean "$work/first/$upload"
 lintian_clean "$work/other-dir/${package}_${version}_${arch}.changes"
 echo "no tag without an override"
 
@@ -212,11 +242,29 @@ expect_file() { # path type owner:group mode
     [ "$got" = "$2 $3 $4" ] || fail "$1 is '$got', expected '$2 $3 $4'"
 }
 
-step "the version: dpkg's, the AppStream metadata's newest release"
+step "the icon at each size the build draws, beside the SVG"
+[ -f /usr/share/icons/hicolor/scalable/apps/$package.svg ] || fail "no SVG icon"
+icon_sizes=$(sed -n 's/^set(icon_sizes \(.*\))$/\1/p' CMakeLists.txt)
+[ -n "$icon_sizes" ] || fail "CMakeLists.txt sets no icon_sizes"
+for size in $icon_sizes; do
+    icon=/usr/share/icons/hicolor/${size}x${size}/apps/$package.png
+    [ -f "$icon" ] || fail "no $icon"
+    # The width and height of a PNG, in its header.
+    [ "$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] \
+        || fail "$icon is not $size by $size: $(od -An -tu1 -j16 -N8 "$icon")"
+done
+shipped=$(dpkg -L "$package" | grep -c "^/usr/share/icons/hicolor/[0-9]*x[0-9]*/apps/$package\.png\$" || true)
+[ "$shipped" -eq "$(wc -w <<<"$icon_sizes")" ] || fail "the package ships $shipped PNG icons, the build draws $icon_sizes"
+
+step "the version: dpkg's, the AppStream metadata's newest release, and each release described"
 [ "$(dpkg-query -W -f='${Version}' "$package")" = "$binary_version" ] \
     || fail "dpkg reports $(dpkg-query -W -f='${Version}' "$package"), not $binary_version"
 newest_release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$newest_release" = "$version" ] || fail "the metainfo's newest release is $newest_release, not $version"
+# Each release has its description.
+if grep -n '<release [^>]*/>' "$metainfo"; then
+    fail "the metainfo has releases without a description"
+fi
 
 step "the set-up follows no link planted in the product directory, and names each"
 victims=()
@@ -300,11 +348,13 @@ purged() {
     getent group "$group" >/dev/null || fail "the purge removed the group $group"
 }
 
-step "apt-get purge leaves only a scan log that holds records, and its directories"
+step "apt-get purge leaves only a scan log that holds records, and its directories, and says so"
 record='{"userName":"u","computerName":"c","fileName":"f","scanTime":"t","scanResult":"r"}'
 echo "$record" >"$scan_dir/scanAppLog.log"
 purge || fail "purging failed"
 purged
+[ "$(grep -c "^tavro-scan-log: kept $scan_dir/scanAppLog.log, " "$work/purge.log")" -eq 1 ] \
+    || fail "the purge did not say in one line that it kept the log: $(cat "$work/purge.log")"
 left=$(new_paths)
 expected=$(printf '%s\n' "$created" "$scan_dir/scanAppLog.log" | LC_ALL=C sort)
 [ "$left" = "$expected" ] || fail "the purge left: $left"
@@ -319,7 +369,10 @@ left=$(new_paths)
 [ -z "$left" ] || fail "the purge left: $left"
 
 if [ -n "${TAVRO_PACKAGE_OUTPUT:-}" ]; then
-    cp "$work/first/$deb" "$TAVRO_PACKAGE_OUTPUT/"
+    mkdir -p "$TAVRO_PACKAGE_OUTPUT"
+    cp "$work/first/$upload" "$TAVRO_PACKAGE_OUTPUT/"
+    sed -n '/^Files:/,$s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$work/first/$upload" \
+        | while read -r file; do cp "$work/first/$file" "$TAVRO_PACKAGE_OUTPUT/"; done
 fi
 
 echo "package: $passed passed, 0 failed"

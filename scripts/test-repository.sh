@@ -1,0 +1,140 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
+# SPDX-License-Identifier: MIT
+#
+# Publishes the uploads of both Debian releases into one apt repository,
+# made with reprepro and signed with a key made for this run, as a vendor
+# publishes them, then uses it in a chroot of each release, with apt
+# checking the signature (scripts/repository-client.sh): the key and the
+# source as README.Debian gives them, an install from the repository, a
+# purge with an empty log that leaves /opt, and an upgrade by apt from the
+# previous version that keeps the scan log and a changed credential; on
+# Debian 12 then the upgrade of the whole system to Debian 13 through the
+# repository, which keeps them too.
+#
+#     scripts/test-repository.sh BOOKWORM_DIR TRIXIE_DIR
+#
+# Each directory holds its release's upload, the .changes of a binary build
+# with the files it names (scripts/release-entry.sh, then dpkg-buildpackage
+# -b), and in previous/ the package of the previous version built on that
+# release. The chroots come from the Debian mirror that this machine's apt
+# uses and live under /tmp.
+#
+# Needs root (mmdebstrap, chroot, mounts). Every mount is made in a mount
+# namespace of this script's own, so that none outlives it.
+set -euo pipefail
+
+fail() { echo "test-repository: FAIL: $*" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || fail "run as root: mmdebstrap and chroot need it"
+[ $# -eq 2 ] || fail "usage: $0 BOOKWORM_DIR TRIXIE_DIR"
+. "$(dirname "$0")/debian-chroot.sh"
+own_mount_namespace "$@"
+uploads=()
+for dir in "$@"; do
+    uploads+=("$(readlink -f "$dir")")
+done
+. "$(dirname "$0")/common.sh"
+scripts/install-deps.sh --check mmdebstrap reprepro gnupg
+
+package=tavro-scan-log
+suites=(bookworm trixie)
+work=$(mktemp -d -t tavro-repository.XXXXXX)
+chmod 0755 "$work"
+export GNUPGHOME=$work/gnupg
+cleanup() {
+    set +e
+    gpgconf --kill all 2>/dev/null
+    gpgconf --remove-socketdir 2>/dev/null
+    for suite in "${suites[@]}"; do
+        remove_chroot "$work/$suite"
+    done
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+seconds() { echo $(($(date +%s) - $1)); }
+started=$(date +%s)
+
+# The upload of each release: its .changes, which must name that release,
+# and the version of the package in it.
+declare -A changes versions previous
+for i in "${!suites[@]}"; do
+    suite=${suites[$i]}
+    dir=${uploads[$i]}
+    files=("$dir"/"${package}"_*.changes)
+    [[ ${#files[@]} -eq 1 && -f ${files[0]} ]] || fail "not one .changes of $package in $dir"
+    changes[$suite]=${files[0]}
+    distribution=$(sed -n 's/^Distribution: //p' "${changes[$suite]}")
+    [ "$distribution" = "$suite" ] || fail "${changes[$suite]##*/} is for '$distribution', not $suite"
+    versions[$suite]=$(sed -n 's/^Version: //p' "${changes[$suite]}")
+    files=("$dir"/previous/"${package}"_*.deb)
+    [[ ${#files[@]} -eq 1 && -f ${files[0]} ]] || fail "not one previous package of $package in $dir/previous"
+    previous[$suite]=${files[0]}
+done
+[ "${changes[bookworm]##*/}" != "${changes[trixie]##*/}" ] || fail "both releases' uploads are ${changes[bookworm]##*/}"
+
+echo "== a signing key for this run, and a repository of both releases that accepts each upload"
+install -d -m 0700 "$GNUPGHOME"
+# The archive's key, and another that apt must not take in its place.
+new_key() { # USER-ID: prints the new key's fingerprint
+    gpg --batch --pinentry-mode loopback --passphrase '' --quick-generate-key "$1" ed25519 sign 1d \
+        >>"$work/gpg.log" 2>&1 || { cat "$work/gpg.log"; fail "gpg made no key"; }
+    gpg --batch --with-colons --list-secret-keys "$1" | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1
+}
+fingerprint=$(new_key 'Tavro scan log test archive <scan-log@tavro.example>')
+other_fingerprint=$(new_key 'Another archive <another@tavro.example>')
+[[ -n $fingerprint && -n $other_fingerprint ]] || fail "gpg made no key"
+repository=$work/repository
+install -d "$repository/conf"
+for suite in "${suites[@]}"; do
+    cat <<END
+Origin: Tavro
+Label: Tavro
+Codename: $suite
+Architectures: amd64
+Components: main
+Description: Tavro scan log viewer for Debian $suite
+SignWith: $fingerprint
+
+END
+done >"$repository/conf/distributions"
+# An upload for another release is refused.
+if reprepro -b "$repository" include trixie "${changes[bookworm]}" >"$work/wrong.log" 2>&1; then
+    fail "reprepro put the bookworm upload into trixie"
+fi
+for suite in "${suites[@]}"; do
+    reprepro -b "$repository" include "$suite" "${changes[$suite]}" >"$work/include-$suite.log" 2>&1 \
+        || { cat "$work/include-$suite.log"; fail "reprepro refused the $suite upload ${changes[$suite]##*/}"; }
+    # shellcheck disable=SC2016 # reprepro's format, not the shell's
+    listed=$(reprepro -b "$repository" --list-format '${version}\n' list "$suite" "$package")
+    [ "$listed" = "${versions[$suite]}" ] || fail "the repository has $package '$listed' for $suite, not ${versions[$suite]}"
+done
+gpg --batch --armor --export "$fingerprint" >"$repository/tavro-archive-keyring.asc"
+gpg --batch --armor --export "$other_fingerprint" >"$work/other-keyring.asc"
+chmod -R a+rX "$repository"
+echo "   $(seconds "$started") s"
+
+# Each release in a chroot of its own: the repository is at a path of the
+# chroot, the previous version's package beside it.
+for suite in "${suites[@]}"; do
+    step_started=$(date +%s)
+    next=()
+    [ "$suite" != bookworm ] || next=(trixie "${versions[trixie]}")
+    echo "== the repository on $suite${next:+, then the upgrade to ${next[0]}}"
+    root=$work/$suite
+    make_chroot "$suite" "$root" "$work/mmdebstrap-$suite.log" ca-certificates || fail "mmdebstrap $suite"
+    mount_system "$root"
+    install -d "$root/srv/tavro-apt" "$root/srv/previous"
+    cp -a "$repository/dists" "$repository/pool" "$repository/tavro-archive-keyring.asc" "$root/srv/tavro-apt/"
+    cp "${previous[$suite]}" "$root/srv/previous/"
+    cp "$work/other-keyring.asc" "$root/srv/"
+    install -m 0755 scripts/repository-client.sh "$root/srv/repository-client.sh"
+    chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        HOME=/root LANG=C.UTF-8 \
+        /srv/repository-client.sh file:/srv/tavro-apt /srv/tavro-apt/tavro-archive-keyring.asc /srv/other-keyring.asc \
+        "${versions[$suite]}" "/srv/previous/${previous[$suite]##*/}" "${next[@]}" \
+        || fail "the repository on $suite"
+    remove_chroot "$root"
+    echo "   $(seconds "$step_started") s"
+done
+
+echo "repository: both releases' uploads published, installed and upgraded in $(seconds "$started") s"
