@@ -22,15 +22,14 @@ void ChunkWork::parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutp
     // decoding of bytes that are no UTF-8 changes.
     if (chunk.echoMade)
         chunk.echo.reserve(chunk.bytes.size() + chunk.lineEnds.size());
-    QByteArray line;
     qsizetype begin = 0;
     for (qsizetype i = 0; i < chunk.lineEnds.size(); ++i) {
         const qsizetype end = chunk.lineEnds.at(i);
         if (chunk.echoMade) {
             // The echo is the line as a C string: it ends at a NUL byte.
-            line.setRawData(chunk.bytes.constData() + begin, end - begin);
+            QByteArrayView line(chunk.bytes.constData() + begin, end - begin);
             const qsizetype nul = line.indexOf('\0');
-            chunk.echo += echo.plainOutput(QString::fromUtf8(nul < 0 ? line : line.first(nul)));
+            echo.addPlainOutputOfUtf8(chunk.echo, nul < 0 ? line : line.first(nul));
         }
         Data record;
         if (!parser.parse(chunk.bytes.constData() + begin, end - begin, record)) {
