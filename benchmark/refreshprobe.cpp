@@ -20,12 +20,10 @@
 
 #include <functional>
 
-#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -47,22 +45,17 @@ void appendRecords(int count)
         log.write(appendedRecord(++appended));
 }
 
-// A process of its own that appends a record to the log every 2 ms until it
-// is killed, as the scanning service would while the log is read.
+// The log writer, a process of its own (a fork of this one would make the
+// refresh pay for copying each page it writes to).
 pid_t startWriter()
 {
-    const QByteArray path = InstallSettings::scanLogPath();
-    const QByteArray record = appendedRecord(9999999);
-    const pid_t writer = fork();
-    if (writer != 0)
-        return writer;
-    // Only what is safe after a fork from here on.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int log = open(path.constData(), O_WRONLY | O_APPEND);
-    const timespec interval{ 0, 2000000 };
-    while (log >= 0 && write(log, record.constData(), size_t(record.size())) == record.size())
-        nanosleep(&interval, nullptr);
-    _exit(1);
+    char program[] = BENCH_LOG_WRITER;
+    QByteArray path = InstallSettings::scanLogPath();
+    char *const arguments[] = { program, path.data(), nullptr };
+    pid_t writer = 0;
+    if (posix_spawn(&writer, program, nullptr, nullptr, arguments, environ) != 0)
+        ProbeSupport::fail("cannot start the log writer");
+    return writer;
 }
 
 void stopWriter(pid_t writer)
