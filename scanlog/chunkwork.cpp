@@ -9,8 +9,7 @@
 
 #include <QDebug>
 
-void ChunkWork::parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo,
-                      ScanLogConsumer &consumer)
+void ChunkWork::parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo)
 {
     chunk.records.clear();
     chunk.echo.clear();
@@ -40,10 +39,14 @@ void ChunkWork::parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutp
         chunk.records.append(std::move(record));
         begin = end;
     }
-    chunk.rows = consumer.prepare(chunk.records);
     // Only an echo made line by line on the reading thread needs the lines.
     if (chunk.echoMade)
         chunk.bytes = QByteArray();
+}
+
+void ChunkWork::makeRows(ScanLogChunk &chunk, ScanLogConsumer &consumer)
+{
+    chunk.rows = consumer.prepare(chunk.records);
 }
 
 void ChunkWork::echo(const ScanLogChunk &chunk, DebugOutputBuffer &echo)
@@ -70,8 +73,10 @@ void ChunkWork::readAlone(LineSource &source, RecordParser &parser, DebugOutputB
         ScanLogChunk chunk;
         if (!source.next(chunk.bytes, chunk.lineEnds))
             return;
-        parse(chunk, parser, echo, consumer);
+        parse(chunk, parser, echo);
+        makeRows(chunk, consumer);
         ChunkWork::echo(chunk, echo);
+        consumer.arrange(chunk);
         consumer.take(chunk);
         if (chunk.stopped)
             return;
