@@ -195,15 +195,20 @@ public:
     }
     void arrange(ScanLogChunk &chunk) override
     {
-        arranged << static_cast<FirstRecord &>(*chunk.rows).fileName;
+        auto &rows = static_cast<FirstRecord &>(*chunk.rows);
+        arranged << rows.fileName;
+        rows.arrangedAs = arranged.size();
         if (std::this_thread::get_id() == caller)
             ++arrangedOnCaller;
     }
     void take(ScanLogChunk &chunk) override
     {
-        taken << static_cast<FirstRecord &>(*chunk.rows).fileName;
-        // Arranged before it is taken.
-        if (arranged.size() < taken.size())
+        const auto &rows = static_cast<FirstRecord &>(*chunk.rows);
+        taken << rows.fileName;
+        // Arranged before it is taken, as the same one in file order. The
+        // list of those arranged is not read here: the next chunk may be
+        // arranged meanwhile.
+        if (rows.arrangedAs != taken.size())
             ++takenEarly;
         records.append(chunk.records);
     }
@@ -221,6 +226,7 @@ private:
     {
         explicit FirstRecord(QString fileName) : fileName(std::move(fileName)) {}
         const QString fileName;
+        qsizetype arrangedAs = 0;
     };
     const std::thread::id caller = std::this_thread::get_id();
 };
