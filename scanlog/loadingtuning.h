@@ -29,6 +29,11 @@ struct LoadingTuning
     // the allocator, and the calling thread, which empties the table and
     // sets every item, is what is left to wait for.
     static constexpr int threadCap = 8;
+    // Workers that make the rows of chunks at once, at most: the calling
+    // thread's emptying of the table and setting of the items cost up to
+    // twice as much when many threads at once made the items, which then
+    // lie scattered in memory, as when one did.
+    static constexpr int rowMakersCap = 2;
     // Chunks read and not parsed yet, for each worker, so that no worker
     // waits for the feeding thread.
     static constexpr int chunksInFlightPerThread = 2;

@@ -53,7 +53,6 @@ void ThreadedRead::run(LineSource &source)
     {
         const std::lock_guard<std::mutex> lock(mutex);
         begun = true;
-        backlogEnd = taken;
     }
     workReady.notify_all();
     feederWanted.notify_one();
@@ -196,18 +195,10 @@ bool ThreadedRead::roomForAll() const
     return read - taken + share <= unparsedInFlight && read - handed + share <= jobs.size();
 }
 
-ThreadedRead::Job *ThreadedRead::unclaimedRows()
+bool ThreadedRead::rowsWanted() const
 {
-    // Chunks parsed once begun get their rows from the worker that parsed
-    // them: the others are among those taken before.
-    while (backlog < backlogEnd && slot(backlog).rowsClaimed)
-        ++backlog;
-    for (size_t sequence = backlog; sequence < backlogEnd; ++sequence) {
-        Job &job = slot(sequence);
-        if (job.state == Job::Parsed && !job.rowsClaimed)
-            return &job;
-    }
-    return nullptr;
+    return begun && rowMakers < LoadingTuning::rowMakersCap && rowsNext < read
+        && slot(rowsNext).state == Job::Parsed;
 }
 
 void ThreadedRead::work()
@@ -216,47 +207,41 @@ void ThreadedRead::work()
     try {
         RecordParser workerParser;
         for (;;) {
-            workReady.wait(
-                lock, [this] { return quitting || taken < read || (begun && unclaimedRows()); });
+            workReady.wait(lock, [this] { return quitting || rowsWanted() || taken < read; });
             if (quitting)
                 return;
-            Job *job = begun ? unclaimedRows() : nullptr;
-            const bool parsing = !job;
-            if (parsing) {
-                job = &slot(taken++);
-                job->state = Job::Parsing;
-            }
-            job->rowsClaimed = begun;
-            const bool moreWaiting = taken < read || (begun && unclaimedRows());
+            // The rows of the next chunk first, so that the calling thread
+            // gets them soon.
+            const bool makingRows = rowsWanted();
+            Job &job = makingRows ? slot(rowsNext++) : slot(taken++);
+            if (makingRows)
+                ++rowMakers;
+            else
+                job.state = Job::Parsing;
+            const bool moreWaiting = rowsWanted() || taken < read;
             lock.unlock();
             if (moreWaiting)
                 workReady.notify_one();
             try {
-                if (parsing) {
-                    ChunkWork::parse(job->chunk, workerParser, echo);
-                    lock.lock();
-                    job->state = Job::Parsed;
-                    // Begun while it was parsed: its rows are this worker's
-                    // to make.
-                    job->rowsClaimed = begun;
-                    if (job->rowsClaimed) {
-                        lock.unlock();
-                        ChunkWork::makeRows(job->chunk, consumer);
-                        lock.lock();
-                        job->rowsMade = true;
-                    }
-                } else {
-                    ChunkWork::makeRows(job->chunk, consumer);
-                    lock.lock();
-                    job->rowsMade = true;
-                }
+                if (makingRows)
+                    ChunkWork::makeRows(job.chunk, consumer);
+                else
+                    ChunkWork::parse(job.chunk, workerParser, echo);
             } catch (...) {
-                if (!lock.owns_lock())
-                    lock.lock();
-                if (job->state == Job::Parsing)
-                    job->state = Job::Failed;
+                lock.lock();
+                if (!makingRows)
+                    job.state = Job::Failed;
                 throw;
             }
+            lock.lock();
+            if (makingRows) {
+                job.rowsMade = true;
+                --rowMakers;
+            } else {
+                job.state = Job::Parsed;
+            }
+            if (rowsWanted() && taken < read)
+                workReady.notify_one();
             if (feederWaits && (canEcho() || canArrange()))
                 feederWanted.notify_one();
         }

@@ -25,9 +25,11 @@ class RecordParser;
 // before run() returns.
 //
 // While the consumer's begin() runs on the calling thread (emptying what the
-// last read left), the workers only parse, far ahead: making rows then would
-// slow the emptying down, as both would take and give back the same memory.
-// The rows of those chunks are made once begin() has returned.
+// last read left), the workers only parse, ahead as far as the ring lets
+// them: making rows then would slow the emptying down, as both would take
+// and give back the same memory. The rows are made once begin() has
+// returned, in file order, by a few workers at a time
+// (LoadingTuning::rowMakersCap).
 //
 // A failure anywhere (memory that runs short, say) ends every thread: the
 // calling thread then goes on alone from the first chunk it has not taken,
@@ -54,8 +56,6 @@ private:
         enum State { Waiting, Parsing, Parsed, Failed };
         ScanLogChunk chunk;
         State state = Waiting;
-        // A worker makes or has made its rows.
-        bool rowsClaimed = false;
         // What has been done of it already: by the threads, or by the calling
         // thread when handing it over failed after that.
         bool rowsMade = false;
@@ -72,9 +72,9 @@ private:
     bool canEcho() const;
     bool canArrange() const;
     bool roomForAll() const;
-    // A chunk parsed before begun whose rows no worker makes yet; called with
-    // the mutex, once begun.
-    Job *unclaimedRows();
+    // The rows of the next chunk in file order can be made; called with the
+    // mutex.
+    bool rowsWanted() const;
     void work();
     // Ends every thread, letting each finish the step it is on, and joins
     // them.
@@ -96,16 +96,17 @@ private:
     std::thread feeder;
     // The chunks under way, by sequence number: read into the ring by the
     // feeding thread up to read; taken by the workers to parse up to taken;
-    // echoed, in file order, up to echoed; arranged, with their rows made, up
-    // to ready; handed over by the calling thread up to handed. Only chunks
-    // from backlog to backlogEnd, taken before begun, may wait for a worker
-    // to make their rows. Changed under the mutex; a chunk's contents belong
-    // to whoever its state gives them to.
+    // taken by the workers to make their rows, in file order, up to
+    // rowsNext; echoed, in file order, up to echoed; arranged, with their
+    // rows made, up to ready; handed over by the calling thread up to
+    // handed. Changed under the mutex; a chunk's contents belong to whoever
+    // its state gives them to.
     std::vector<Job> jobs;
     size_t read = 0;
     size_t taken = 0;
-    size_t backlog = 0;
-    size_t backlogEnd = 0;
+    size_t rowsNext = 0;
+    // The workers making rows now.
+    int rowMakers = 0;
     size_t echoed = 0;
     size_t ready = 0;
     size_t handed = 0;
