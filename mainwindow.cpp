@@ -134,23 +134,21 @@ void MainWindow::load(const QString &path)
     // A large log holds the shown window for a while: a sign of life.
     WaitCursor busy(isVisible());
     QFile file(path);
-    records.clear();
     shortReadUntold = false;
-    if (!QFile::exists(path)) // unlike the member, false for a link to nothing
+    if (!QFile::exists(path)) { // unlike the member, false for a link to nothing
+        records.clear();
         return;
+    }
     if (!isRegularFileOrMissing(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        records.clear();
         qDebug() << "Can't open the file!" << Qt::endl;
         return;
     }
-    // Nothing is drawn until load returns: the rows and header of the previous
-    // load can go now, so that they and the new records are not held at once.
+    // The records, rows and header of the previous load go once the reading
+    // has begun (TableRows).
     QTableWidget *table = ui->showTable;
     const TableViewState viewState(*table);
-    table->clear();
-    table->setHorizontalHeaderLabels(headerLabels);
-    table->setRowCount(0);
-
-    TableRows rows(table, records, file.size(), saveSuccessText, saveFailText);
+    TableRows rows(table, headerLabels, records, file.size(), saveSuccessText, saveFailText);
     bool readInFull = true;
     try {
         ScanLog::read(file, rows);

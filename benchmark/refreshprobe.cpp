@@ -1,120 +1,127 @@
 // SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 // SPDX-License-Identifier: MIT
 
-// Linked into the benchmark's refresh build of the program only: logs in with
-// the initial credential once the login dialog is shown, lets the main window
-// draw, then clicks "refreash" three times and "clear list" once, printing on
-// standard output the peak resident memory of the process after each step,
-// the time of each refresh until the window is drawn again, and the resident
-// memory after the clear. Then it ends the process. The loading takes the
-// benchmark's tuning.
-#include "benchtuning.h"
+// Linked into the benchmark's refresh build of the program only: logs in,
+// lets the main window draw, then clicks "refreash" three times on the log as
+// it is, and once each after appending 1, 10 and 1,000 records to it, and once
+// while a writer appends a record every 2 ms, as the scanning service does;
+// then "clear list". It prints on standard output the peak resident memory of
+// the process after each step, the time of each refresh until the window is
+// drawn again and the processor time the process spent on it, and the
+// resident memory after the clear. Then it ends the process.
 #include "installsettings.h"
+#include "probesupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QWidget>
 
+#include <functional>
+
+#include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// A figure of /proc/self/status in MiB: the peak resident memory so far
-// (VmHWM:), or the resident memory now (VmRSS:).
-double statusMiB(const char *key)
+QByteArray appendedRecord(int number)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    // The file reports no size: read to its end.
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
+    return R"({"userName":"operator","computerName":"PRINT-SERVER","fileName":"appended_)"
+        + QByteArray::number(number).rightJustified(7, '0')
+        + R"(.pdf","scanTime":"2026-12-31 12:00:00","scanResult":"save success"})" + "\n";
 }
 
-double peakResidentMiB()
+void appendRecords(int count)
 {
-    return statusMiB("VmHWM:");
+    static int appended = 0;
+    QFile log(QFile::decodeName(InstallSettings::scanLogPath()));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        ProbeSupport::fail("cannot append to the scan log");
+    for (int i = 0; i < count; ++i)
+        log.write(appendedRecord(++appended));
 }
 
-QWidget *topLevel(const char *name)
+// The log writer, a process of its own (a fork of this one would make the
+// refresh pay for copying each page it writes to).
+pid_t startWriter()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name))
-            return widget;
-    }
-    return nullptr;
+    char program[] = BENCH_LOG_WRITER;
+    QByteArray path = InstallSettings::scanLogPath();
+    char *const arguments[] = { program, path.data(), nullptr };
+    pid_t writer = 0;
+    if (posix_spawn(&writer, program, nullptr, nullptr, arguments, environ) != 0)
+        ProbeSupport::fail("cannot start the log writer");
+    return writer;
 }
 
-// How long the window is left to draw and the event loop to run between steps.
-const int settleMs = 1000;
-
-class RefreshProbe : public QObject
+void stopWriter(pid_t writer)
 {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+}
+
+class RefreshProbe : public ProbeSupport::LoginProbe
+{
+protected:
+    void mainWindowShown(QWidget *window) override
     {
-        if (event->type() != QEvent::Expose || !watched->isWindowType())
-            return false;
-        if (!loginSeen && watched->objectName() == QLatin1String("LoginDialogWindow")) {
-            loginSeen = true;
-            QTimer::singleShot(0, this, &RefreshProbe::logIn);
-        } else if (!mainSeen && watched->objectName() == QLatin1String("MainWindowWindow")) {
-            mainSeen = true;
-            QTimer::singleShot(settleMs, this, &RefreshProbe::refresh);
+        printf("window shown: peak %.0f MiB\n", ProbeSupport::peakResidentMiB());
+        fflush(stdout);
+        this->window = window;
+        for (int refresh = 1; refresh <= 3; ++refresh)
+            steps.append(
+                Step{ "refresh " + QByteArray::number(refresh) + " of the log as it is", {} });
+        for (int count : { 1, 10, 1000 }) {
+            steps.append(Step{ "refresh after appending " + QByteArray::number(count)
+                                   + (count == 1 ? " record" : " records"),
+                               [count] { appendRecords(count); } });
         }
-        return false;
+        steps.append(Step{ "refresh while a writer appends a record every 2 ms", {} });
+        QTimer::singleShot(0, this, &RefreshProbe::nextStep);
     }
 
 private:
-    void logIn()
+    struct Step
     {
-        printf("start and login dialog: peak %.0f MiB\n", peakResidentMiB());
-        QWidget *dialog = topLevel("LoginDialog");
-        if (!dialog)
-            fail("no login dialog");
-        dialog->findChild<QLineEdit *>(QStringLiteral("txt_userName"))
-            ->setText(QString::fromLatin1(InstallSettings::initialUserName()));
-        dialog->findChild<QLineEdit *>(QStringLiteral("txt_password"))
-            ->setText(QString::fromLatin1(InstallSettings::initialPassword()));
-        dialog->findChild<QPushButton *>(QStringLiteral("login"))->click();
-    }
+        QByteArray label;
+        std::function<void()> before;
+    };
 
-    void refresh()
+    void nextStep()
     {
-        if (refreshes == 0)
-            printf("window shown: peak %.0f MiB\n", peakResidentMiB());
-        else
-            printf("refresh %d: %.3f s until drawn, peak %.0f MiB\n", refreshes, seconds,
-                   peakResidentMiB());
-        fflush(stdout);
-        QWidget *window = topLevel("MainWindow");
-        if (!window)
-            fail("no main window");
-        if (refreshes == 3) {
-            clear(window);
+        if (steps.isEmpty()) {
+            clear();
             return;
         }
+        const Step step = steps.takeFirst();
+        if (step.before)
+            step.before();
+        const bool whileWriting = steps.isEmpty();
+        const pid_t writer = whileWriting ? startWriter() : 0;
+        if (whileWriting)
+            usleep(20000);
         QElapsedTimer clock;
+        const double processorBefore = ProbeSupport::processorSeconds();
         clock.start();
         window->findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
         window->repaint();
-        seconds = clock.nsecsElapsed() / 1e9;
-        ++refreshes;
-        QTimer::singleShot(settleMs, this, &RefreshProbe::refresh);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        const double processor = ProbeSupport::processorSeconds() - processorBefore;
+        if (whileWriting)
+            stopWriter(writer);
+        printf("%s: %.3f s until drawn, processor %.3f s, peak %.0f MiB\n", step.label.constData(),
+               seconds, processor, ProbeSupport::peakResidentMiB());
+        fflush(stdout);
+        QTimer::singleShot(ProbeSupport::settleMs, this, &RefreshProbe::nextStep);
     }
 
     // Empties the log with "clear list", answers the box that confirms it,
     // and reports what the process keeps once the window has settled.
-    void clear(QWidget *window)
+    void clear()
     {
         QElapsedTimer clock;
         clock.start();
@@ -124,32 +131,22 @@ private:
                 box->close();
         });
         window->findChild<QPushButton *>(QStringLiteral("btn_clear"))->click();
-        QTimer::singleShot(settleMs, this, [this] {
+        QTimer::singleShot(ProbeSupport::settleMs, this, [this] {
             printf("clear list: %.3f s until its box, then resident %.0f MiB, peak %.0f MiB\n",
-                   seconds, statusMiB("VmRSS:"), peakResidentMiB());
+                   seconds, ProbeSupport::residentMiB(), ProbeSupport::peakResidentMiB());
             fflush(stdout);
             _exit(0);
         });
     }
 
-    [[noreturn]] static void fail(const char *what)
-    {
-        printf("%s\n", what);
-        fflush(stdout);
-        _exit(1);
-    }
-
-    bool loginSeen = false;
-    bool mainSeen = false;
-    int refreshes = 0;
+    QWidget *window = nullptr;
+    QList<Step> steps;
     double seconds = 0;
 };
 
 void installProbe()
 {
-    // Before the main window reads its log.
-    BenchTuning::applyFromEnvironment();
-    QCoreApplication::instance()->installEventFilter(new RefreshProbe);
+    ProbeSupport::install(new RefreshProbe);
 }
 
 } // namespace

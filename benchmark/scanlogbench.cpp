@@ -15,12 +15,16 @@
 // calling thread alone. The default sizes straddle the program's
 // threaded-from size (262,144 bytes): the log of 1,000 lines (147,697 bytes)
 // is read on the calling thread, the others on threads.
-// With --shown-window, it prints instead, for each run, (g): the peak resident
-// memory of the real program in the X server of DISPLAY, with a scan log of
-// the largest size, after its start, its login, each of three refreshes of
-// the shown window and a "clear list", the time of each refresh until the
-// window is drawn again against the floor (a) of that log (the best of three
-// parses), and the resident memory after the clear.
+// With --shown-window, it prints instead, for each run, (g): the real program
+// in the X server of DISPLAY with a scan log of the largest size, first
+// measuring the floor of a refresh of its shown window (QTableWidget::clear
+// and setItem of items made beforehand on one thread) and the work of a
+// refresh on one core, then refreshing its shown window three times on the
+// log as it is and four times as the log grows; each refresh's time until
+// the window is drawn again against the floor and against the least the work
+// allows on the cores given, its processor time against the work, the peak
+// resident memory after each step against the peak after the login, and the
+// resident memory after a "clear list".
 // With --short-then-long, it prints instead (h): the peak resident memory of
 // one load of a log of as many empty objects as the table's row guess waits
 // for (65,536) and then one record with a file name of 60,000,000 bytes (the
@@ -263,47 +267,90 @@ static double startupMilliseconds(const QString &program, int runs, const QStrin
     return times.at(times.size() / 2);
 }
 
-// Runs the refresh build of the program on a scan log of lines lines, in the
-// X server of DISPLAY, and prints what it reports, each refresh against the
-// floor (a) of the same log taken on one core just before: the best of three,
-// since a busy core only ever makes it longer (one parse varied by 1.6 times
-// from one run to the next on a shared machine).
+// The output of a build of the program run in the X server of DISPLAY, with
+// the benchmark's tuning; ends the benchmark when it fails.
+static QList<QByteArray> probeOutput(const char *program, const QString &echoPath)
+{
+    QProcess process;
+    process.setStandardErrorFile(echoPath);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program asks for xcb itself
+    BenchTuning::putInEnvironment(ScanLog::tuning(), environment);
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromLocal8Bit(program));
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        qFatal("%s failed: %s", program, process.readAllStandardOutput().constData());
+    QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+// The first figure after label in line, or -1 when line does not start so.
+static double figureAfter(const QByteArray &line, const QByteArray &label)
+{
+    const qsizetype at = line.indexOf(label);
+    if (at < 0)
+        return -1;
+    return line.mid(at + label.size()).trimmed().split(' ').first().toDouble();
+}
+
+// Runs the floor build and then the refresh build of the program on a scan
+// log of lines lines, in the X server of DISPLAY, and prints what they
+// report (g): each refresh against the floor that the table's own way of
+// filling sets (QTableWidget::clear and setItem of items made beforehand, on
+// the GUI thread), against the least the work allows on the cores given
+// (the work of a refresh on one core shared by them, or the floor where that
+// is more), and its processor time against that work; and the peak memory
+// over the refreshes, of the log as it is and as it grows, against the peak
+// after the login.
 static void shownWindowRun(int lines, int runs, const QString &echoPath, const cpu_set_t &given)
 {
     const QString logPath = QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log");
+    const int cores = CPU_COUNT(&given);
     for (int run = 0; run < runs; ++run) {
-        // Its "clear list" empties the log.
         generateLog(logPath, lines);
-        holdToCores(given, 1);
-        double floor = parseOnlySeconds(logPath);
-        for (int parse = 1; parse < 3; ++parse)
-            floor = qMin(floor, parseOnlySeconds(logPath));
-        holdToCores(given, 0);
-        printf("(g) %d lines, run %d, floor (a) on one core, best of 3: %.3f s\n", lines, run + 1,
-               floor);
-        QProcess process;
-        process.setStandardErrorFile(echoPath);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program asks for xcb itself
-        BenchTuning::putInEnvironment(ScanLog::tuning(), environment);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(BENCH_REFRESH_PROGRAM));
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0)
-            qFatal("the refresh build of the program failed: %s",
-                   process.readAllStandardOutput().constData());
-        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-            if (line.isEmpty())
+        double floor = -1;
+        double work = -1;
+        for (const QByteArray &line : probeOutput(BENCH_FLOOR_PROGRAM, echoPath)) {
+            if (line.startsWith("floor:"))
+                floor = figureAfter(line, "floor:");
+            else if (line.startsWith("one-core work:"))
+                work = figureAfter(line, "one-core work:");
+            else if (!line.startsWith("floor run"))
                 continue;
-            QByteArray ratio;
-            if (line.startsWith("refresh ")) {
-                const double seconds =
-                    line.mid(line.indexOf(':') + 1).trimmed().split(' ')[0].toDouble();
-                ratio = " (" + QByteArray::number(seconds / floor, 'f', 2) + "x the floor)";
+            printf("(g) %d lines, run %d, %s\n", lines, run + 1, line.constData());
+        }
+        if (floor <= 0 || work <= 0)
+            qFatal("the floor build of the program reported no floor");
+        // Its "clear list" empties the log, and the refreshes append to it.
+        generateLog(logPath, lines);
+        const double least = std::max(floor, work / cores);
+        double peakAfterLogin = -1;
+        double peakOfRefreshes = -1;
+        for (const QByteArray &line : probeOutput(BENCH_REFRESH_PROGRAM, echoPath)) {
+            QByteArray ratios;
+            const double seconds = figureAfter(line, ":");
+            const double processor = figureAfter(line, "processor");
+            const double peak = figureAfter(line, "peak");
+            if (line.startsWith("window shown")) {
+                peakAfterLogin = peak;
+            } else if (processor >= 0) {
+                peakOfRefreshes = std::max(peakOfRefreshes, peak);
+                ratios = ": " + QByteArray::number(seconds / floor, 'f', 2) + "x the floor, "
+                    + QByteArray::number(seconds / least, 'f', 2) + "x max(floor, work / "
+                    + QByteArray::number(cores) + " cores), processor "
+                    + QByteArray::number(processor / work, 'f', 2) + "x the work";
+            } else if (line.startsWith("clear list")) {
+                const double resident = figureAfter(line, "resident");
+                ratios = ": resident " + QByteArray::number(resident / peakAfterLogin * 100, 'f', 0)
+                    + "% of the peak after the login";
             }
             printf("(g) %d lines, run %d, %s%s\n", lines, run + 1, line.constData(),
-                   ratio.constData());
+                   ratios.constData());
         }
+        printf("(g) %d lines, run %d, peak over the refreshes: %.3fx the peak after the login\n",
+               lines, run + 1, peakOfRefreshes / peakAfterLogin);
         fflush(stdout);
     }
     QFile::resize(logPath, 0);

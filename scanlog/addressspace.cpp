@@ -56,8 +56,11 @@ int AddressSpace::workersThatFit(int wanted, qint64 logSize)
     Q_UNUSED(logSize)
     return 0;
 #else
+    // The thread that feeds the workers maps a stack too, and the ring the
+    // chunks that wait there.
     const qint64 room = qint64(limit.rlim_cur) - mappedBytes()
-        - qint64(double(logSize) * LoadingTuning::readAloneBytesPerLogByte);
-    return int(qBound<qint64>(0, room / workerBytes(), qint64(wanted)));
+        - qint64(double(logSize) * LoadingTuning::readAloneBytesPerLogByte)
+        - LoadingTuning::ringChunks * LoadingTuning::parsedChunkBytes;
+    return int(qBound<qint64>(0, room / workerBytes() - 1, qint64(wanted)));
 #endif
 }

@@ -9,8 +9,7 @@
 
 #include <QDebug>
 
-void ChunkWork::parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo,
-                      ScanLogConsumer &consumer)
+void ChunkWork::parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo)
 {
     chunk.records.clear();
     chunk.echo.clear();
@@ -22,15 +21,14 @@ void ChunkWork::parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutp
     // decoding of bytes that are no UTF-8 changes.
     if (chunk.echoMade)
         chunk.echo.reserve(chunk.bytes.size() + chunk.lineEnds.size());
-    QByteArray line;
     qsizetype begin = 0;
     for (qsizetype i = 0; i < chunk.lineEnds.size(); ++i) {
         const qsizetype end = chunk.lineEnds.at(i);
         if (chunk.echoMade) {
             // The echo is the line as a C string: it ends at a NUL byte.
-            line.setRawData(chunk.bytes.constData() + begin, end - begin);
+            QByteArrayView line(chunk.bytes.constData() + begin, end - begin);
             const qsizetype nul = line.indexOf('\0');
-            chunk.echo += echo.plainOutput(QString::fromUtf8(nul < 0 ? line : line.first(nul)));
+            echo.addPlainOutputOfUtf8(chunk.echo, nul < 0 ? line : line.first(nul));
         }
         Data record;
         if (!parser.parse(chunk.bytes.constData() + begin, end - begin, record)) {
@@ -41,10 +39,14 @@ void ChunkWork::parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutp
         chunk.records.append(std::move(record));
         begin = end;
     }
-    chunk.rows = consumer.prepare(chunk.records);
     // Only an echo made line by line on the reading thread needs the lines.
     if (chunk.echoMade)
         chunk.bytes = QByteArray();
+}
+
+void ChunkWork::makeRows(ScanLogChunk &chunk, ScanLogConsumer &consumer)
+{
+    chunk.rows = consumer.prepare(chunk.records);
 }
 
 void ChunkWork::echo(const ScanLogChunk &chunk, DebugOutputBuffer &echo)
@@ -71,8 +73,10 @@ void ChunkWork::readAlone(LineSource &source, RecordParser &parser, DebugOutputB
         ScanLogChunk chunk;
         if (!source.next(chunk.bytes, chunk.lineEnds))
             return;
-        parse(chunk, parser, echo, consumer);
+        parse(chunk, parser, echo);
+        makeRows(chunk, consumer);
         ChunkWork::echo(chunk, echo);
+        consumer.arrange(chunk);
         consumer.take(chunk);
         if (chunk.stopped)
             return;

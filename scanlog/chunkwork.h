@@ -17,8 +17,10 @@ namespace ChunkWork {
 // Parses the lines of chunk, up to the first that does not parse, and makes
 // their echo when echo can take it as plain bytes. It can run again on the
 // same chunk, after a failure on another thread, say: its lines stay.
-void parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo,
-           ScanLogConsumer &consumer);
+void parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo);
+
+// Has the consumer make the rows of the parsed chunk.
+void makeRows(ScanLogChunk &chunk, ScanLogConsumer &consumer);
 
 // Echoes the lines of chunk on the reading thread, then "parse fail" after a
 // line that does not parse.

@@ -68,6 +68,7 @@ void bufferMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 } // namespace
 
 DebugOutputBuffer::DebugOutputBuffer()
+    : localIsUtf8(QStringLiteral("\u00e9\u6587").toLocal8Bit() == "\xc3\xa9\xe6\x96\x87")
 {
     // Installing a handler answers with the one it replaces, and with Qt's
     // default handler itself when none was installed: this finds both.
@@ -104,6 +105,19 @@ QByteArray DebugOutputBuffer::plainOutput(const QString &message) const
     QByteArray bytes = message.toLocal8Bit();
     bytes += '\n';
     return bytes;
+}
+
+void DebugOutputBuffer::addPlainOutputOfUtf8(QByteArray &bytes, QByteArrayView utf8) const
+{
+    // Valid UTF-8 comes out as it went in: no need to decode and encode it.
+    if (!localIsUtf8 || !utf8.isValidUtf8()) {
+        bytes += plainOutput(QString::fromUtf8(utf8));
+        return;
+    }
+    if (utf8.isEmpty() && !emptyPrintsLine)
+        return;
+    bytes += utf8;
+    bytes += '\n';
 }
 
 void DebugOutputBuffer::addPlainOutput(const QByteArray &bytes)

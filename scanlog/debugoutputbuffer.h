@@ -25,6 +25,9 @@ public:
     bool takesPlainOutput() const { return plain; }
     // The bytes of a debug message with the text message. Safe on any thread.
     QByteArray plainOutput(const QString &message) const;
+    // Adds to bytes those of a debug message with the text that utf8 reads
+    // as. Safe on any thread.
+    void addPlainOutputOfUtf8(QByteArray &bytes, QByteArrayView utf8) const;
     // Adds bytes made by plainOutput, as if their messages had been sent.
     void addPlainOutput(const QByteArray &bytes);
 
@@ -36,6 +39,9 @@ private:
     bool plain = false;
     // An empty message prints nothing with some message patterns.
     bool emptyPrintsLine = true;
+    // Text reaches standard error as UTF-8, as Qt's local 8-bit encoding is
+    // on Unix.
+    const bool localIsUtf8;
 };
 
 #endif // DEBUGOUTPUTBUFFER_H

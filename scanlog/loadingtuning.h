@@ -25,18 +25,31 @@ struct LoadingTuning
     // for QIODevice::readLine: large enough that reading costs few calls.
     qsizetype blockSize = qsizetype(1024) * 1024;
 
-    // Past a dozen or so workers the reading thread, which echoes and hands
-    // over every chunk, is all that is left to wait for.
-    static constexpr int threadCap = 16;
-    // Chunks under way for each worker, so that no worker waits for the
-    // reading thread while the memory stays what the records and rows need.
+    // More workers make a refresh no faster: they take each other's time in
+    // the allocator, and the calling thread, which empties the table and
+    // sets every item, is what is left to wait for.
+    static constexpr int threadCap = 8;
+    // Workers that make the rows of chunks at once, at most: the calling
+    // thread's emptying of the table and setting of the items cost up to
+    // twice as much when many threads at once made the items, which then
+    // lie scattered in memory, as when one did.
+    static constexpr int rowMakersCap = 2;
+    // Chunks read and not parsed yet, for each worker, so that no worker
+    // waits for the feeding thread.
     static constexpr int chunksInFlightPerThread = 2;
-    // All the chunks under way in a read with that many workers, two more
-    // than theirs for the one being handed over and the one being read.
+    // The chunks read and not parsed yet with that many workers, two more
+    // than theirs for the one being read and the one being echoed.
     static constexpr qsizetype chunksInFlight(int threads)
     {
         return qsizetype(threads) * chunksInFlightPerThread + 2;
     }
+    // Parsed chunks wait in a ring of this many for the calling thread to
+    // take them: while it empties the table of the last read, the workers
+    // parse on, as far as the ring lets them, and make the rows of those
+    // lines once it is done. A parsed chunk of the default 1,024 lines of
+    // the service's records holds some 300 KB, which the emptying has not
+    // given back yet: more would raise the peak of a refresh.
+    static constexpr qsizetype ringChunks = 64;
     // The texts of a column whose texts recur (users, computers, results) are
     // decoded, and their items made, once each up to this many distinct
     // texts: a column of unique texts would only fill the caches up.
@@ -48,6 +61,10 @@ struct LoadingTuning
     // the end.
     static constexpr qint64 rowGuessFromLines = 65536;
     static constexpr double rowGuessMargin = 1.05;
+    // The record list, which outlives the load, grows to an eighth more than
+    // the guess: a log that the scanning service goes on appending to then
+    // grows into it for a while, where a growth would copy the whole list.
+    static constexpr double recordRoomMargin = 1.125;
     // A guess from the lines so far can still be far too large (empty objects
     // first, then one huge record): the table grows at most this many times
     // over at a time, so it never holds more than that many times the rows
@@ -65,6 +82,10 @@ struct LoadingTuning
     static constexpr double readAloneBytesPerLogByte = 6;
     // Beside its stack, a worker maps the chunks it has under way.
     static constexpr qint64 workerChunkBytes = qint64(4) * 1024 * 1024;
+    // A parsed chunk waiting in the ring maps its records and their texts:
+    // some 300 bytes a line of the service's records, 2 MiB where the lines
+    // are a few times as long.
+    static constexpr qint64 parsedChunkBytes = qint64(2) * 1024 * 1024;
 };
 
 #endif // LOADINGTUNING_H

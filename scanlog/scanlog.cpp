@@ -61,6 +61,7 @@ void readWith(int threads, LineSource &source, DebugOutputBuffer &echo, ScanLogC
             return;
         }
     }
+    consumer.begin();
     RecordParser parser;
     ChunkWork::readAlone(source, parser, echo, consumer);
 }

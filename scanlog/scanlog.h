@@ -49,12 +49,19 @@ class ScanLogConsumer
 public:
     virtual ~ScanLogConsumer() = default;
 
-    // Called once for each chunk, once its lines are parsed, on any thread,
-    // perhaps on several at once: it may touch nothing but records and what
-    // it returns.
+    // Called once on the calling thread before any of the calls below,
+    // while other threads, if any, read and parse the first chunks.
+    virtual void begin() {}
+    // Called once for each chunk, once its lines are parsed and begin() has
+    // returned, on any thread, perhaps on several at once: it may touch
+    // nothing but records and what it returns.
     virtual std::unique_ptr<ScanLogRows> prepare(QList<Data> &records) = 0;
-    // Called on the thread that reads, for each chunk in file order, after
-    // its lines have been echoed.
+    // Called for each chunk in file order, once prepared, before take(), on
+    // the thread that echoes the chunks (not the calling thread while there
+    // are others): for what needs the order of the chunks but not the
+    // calling thread.
+    virtual void arrange(ScanLogChunk &) {}
+    // Called on the calling thread for each chunk in file order.
     virtual void take(ScanLogChunk &chunk) = 0;
 };
 
@@ -65,8 +72,8 @@ public:
 // qDebug("%s", line) gives it, then "parse fail" after a line that does not
 // parse.
 //
-// A large log is parsed on worker threads, in chunks of lines, while the
-// calling thread echoes and hands over the chunks in file order; the threads
+// A large log is read, parsed and echoed on other threads, in chunks of
+// lines, while the calling thread takes the chunks in file order; the threads
 // end before read() returns (ThreadedRead). A small log, or a machine with
 // one core, is read on the calling thread alone. Both give the same records,
 // echo and chunks. LoadingTuning holds the figures that decide which, and

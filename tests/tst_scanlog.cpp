@@ -12,6 +12,7 @@
 #include <json/json.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <new>
 #include <thread>
@@ -29,6 +30,8 @@ private slots:
     void sampleLogCarriesEveryColumn_data();
     void sampleLogCarriesEveryColumn();
     void largeLogReadOnWorkers();
+    void consumerCalledInItsOrder_data();
+    void consumerCalledInItsOrder();
     void logCutShortOrRemovedWhileRead_data();
     void logCutShortOrRemovedWhileRead();
     void workerFailureTakenOver_data();
@@ -169,6 +172,105 @@ void TestScanLog::largeLogReadOnWorkers()
     const DebugCapture capture;
     ScanLog::read(file, chunks);
     QVERIFY2(chunks.onWorkers > 0, "every chunk was parsed on the calling thread");
+}
+
+// Keeps what it is called with: no rows before begin() has returned, which
+// waits a while so that the workers have chunks parsed meanwhile; each chunk
+// arranged and then taken, in file order, arranged off the calling thread
+// when there are other threads.
+class OrderedConsumer : public ScanLogConsumer
+{
+public:
+    void begin() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        begun = true;
+    }
+    std::unique_ptr<ScanLogRows> prepare(QList<Data> &records) override
+    {
+        if (!begun)
+            ++preparedEarly;
+        return std::make_unique<FirstRecord>(records.isEmpty() ? QString()
+                                                               : records.first().fileName);
+    }
+    void arrange(ScanLogChunk &chunk) override
+    {
+        auto &rows = static_cast<FirstRecord &>(*chunk.rows);
+        arranged << rows.fileName;
+        rows.arrangedAs = arranged.size();
+        if (std::this_thread::get_id() == caller)
+            ++arrangedOnCaller;
+    }
+    void take(ScanLogChunk &chunk) override
+    {
+        const auto &rows = static_cast<FirstRecord &>(*chunk.rows);
+        taken << rows.fileName;
+        // Arranged before it is taken, as the same one in file order. The
+        // list of those arranged is not read here: the next chunk may be
+        // arranged meanwhile.
+        if (rows.arrangedAs != taken.size())
+            ++takenEarly;
+        records.append(chunk.records);
+    }
+
+    std::atomic<bool> begun{ false };
+    std::atomic<int> preparedEarly{ 0 };
+    int arrangedOnCaller = 0;
+    int takenEarly = 0;
+    QStringList arranged;
+    QStringList taken;
+    QList<Data> records;
+
+private:
+    struct FirstRecord : ScanLogRows
+    {
+        explicit FirstRecord(QString fileName) : fileName(std::move(fileName)) {}
+        const QString fileName;
+        qsizetype arrangedAs = 0;
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+};
+
+void TestScanLog::consumerCalledInItsOrder_data()
+{
+    QTest::addColumn<qsizetype>("chunkLines");
+    for (qsizetype chunkLines : loadingPaths)
+        QTest::newRow(loadingPathText(chunkLines).constData()) << chunkLines;
+}
+
+void TestScanLog::consumerCalledInItsOrder()
+{
+    QFETCH(qsizetype, chunkLines);
+    ON_PATH(chunkLines);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    const int lines = 3000;
+    QVERIFY(writeFile(path, logOf(lines) + "not json\n" + record(lines)));
+
+    const LoadingPath loading(chunkLines);
+    OrderedConsumer consumer;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    {
+        const DebugCapture capture;
+        ScanLog::read(file, consumer);
+    }
+    QCOMPARE(consumer.preparedEarly.load(), 0);
+    QCOMPARE(consumer.takenEarly, 0);
+    QCOMPARE(consumer.taken, consumer.arranged);
+    QCOMPARE(consumer.arrangedOnCaller, chunkLines > 0 ? 0 : consumer.arranged.size());
+    QCOMPARE(consumer.records.size(), lines);
+    for (int i = 0; i < lines; ++i)
+        QCOMPARE(consumer.records.at(i).fileName, QStringLiteral("扫描_%1.pdf").arg(i));
+    // The chunks in file order, up to the one with the bad line.
+    const qsizetype chunkSize = chunkLines > 0 ? chunkLines : LoadingTuning().chunkLines;
+    QCOMPARE(consumer.taken.size(), lines / chunkSize + 1);
+    for (qsizetype i = 0; i < consumer.taken.size(); ++i) {
+        const qsizetype first = i * chunkSize;
+        QCOMPARE(consumer.taken.at(i),
+                 first < lines ? QStringLiteral("扫描_%1.pdf").arg(first) : QString());
+    }
 }
 
 void TestScanLog::logCutShortOrRemovedWhileRead_data()

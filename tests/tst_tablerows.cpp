@@ -19,6 +19,7 @@ class TestTableRows : public QObject
 private slots:
     void tableFilledOnThreadsAsWithout();
     void secondReadIntoTheFilledTable();
+    void logThatGrewReadIntoTheSameList();
 };
 
 // A log of lines records, whose users, computers and results recur.
@@ -40,16 +41,13 @@ static QByteArray logOf(int lines)
 }
 
 // Reads the log at path into table and records as the main window's load
-// does, the rows of the last read going first.
+// does: the rows and records of the last read go once the reading has begun.
 static void loadInto(QTableWidget &table, QList<Data> &records, const QString &path)
 {
-    table.clear();
-    table.setRowCount(0);
-    records.clear();
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const DebugCapture capture;
-    TableRows rows(&table, records, file.size(), QStringLiteral("save success"),
+    TableRows rows(&table, {}, records, file.size(), QStringLiteral("save success"),
                    QStringLiteral("save faile"));
     ScanLog::read(file, rows);
     rows.finish();
@@ -116,6 +114,44 @@ void TestTableRows::secondReadIntoTheFilledTable()
     QVERIFY(writeFile(path, logOf(lines)));
     loadInto(table, records, path);
     QCOMPARE(tableRows(table), plain);
+}
+
+void TestTableRows::logThatGrewReadIntoTheSameList()
+{
+    // The scanning service appends between refreshes: a log read once and
+    // grown by a few records since reads into the record list it filled,
+    // which a growth would copy whole (and hold twice for a while). The
+    // lines are all as long, so that the rows the first read guesses are
+    // the rows it reads.
+    const auto recordsOf = [](int first, int count) {
+        QByteArray log;
+        for (int i = first; i < first + count; ++i)
+            log += R"({"userName":"u","fileName":")" + QByteArray::number(i).rightJustified(7, '0')
+                + "\"}\n";
+        return log;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scanAppLog.log"));
+    const int lines = int(LoadingTuning::rowGuessFromLines) * 2;
+    QVERIFY(writeFile(path, recordsOf(0, lines)));
+
+    const LoadingPath loading(LoadingTuning().chunkLines);
+    QTableWidget table(0, dataColumnCount);
+    QList<Data> records;
+    loadInto(table, records, path);
+    QCOMPARE(records.size(), lines);
+    const Data *const storage = records.constData();
+    const int appended = lines / 20;
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::Append));
+    QVERIFY(log.write(recordsOf(lines, appended)) > 0);
+    log.close();
+    loadInto(table, records, path);
+    QCOMPARE(records.size(), lines + appended);
+    QCOMPARE(records.constData(), storage);
+    QCOMPARE(records.last().fileName,
+             QString::number(lines + appended - 1).rightJustified(7, u'0'));
+    QCOMPARE(table.rowCount(), lines + appended);
 }
 
 QTEST_MAIN(TestTableRows)

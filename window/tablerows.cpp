@@ -49,14 +49,27 @@ public:
 
 } // namespace
 
-TableRows::TableRows(QTableWidget *table, QList<Data> &records, qint64 logSize,
-                     const QString &saveSuccessText, const QString &saveFailText)
+TableRows::TableRows(QTableWidget *table, const QStringList &headerLabels, QList<Data> &records,
+                     qint64 logSize, const QString &saveSuccessText, const QString &saveFailText)
     : table(table)
+    , headerLabels(headerLabels)
     , records(records)
     , logSize(logSize)
     , saveSuccessText(saveSuccessText)
     , saveFailText(saveFailText)
 {
+}
+
+void TableRows::begin()
+{
+    // Nothing is drawn until the load returns: the records and items of the
+    // previous load go now, while the first chunks are parsed, so that they
+    // and the new ones are not held at once. The emptied rows stay for the
+    // new items (removing and adding a million rows costs the views a pass
+    // over them each); those left over go at the end.
+    records.clear();
+    table->clear();
+    table->setHorizontalHeaderLabels(headerLabels);
 }
 
 std::unique_ptr<ScanLogRows> TableRows::prepare(QList<Data> &chunkRecords)
@@ -80,32 +93,57 @@ std::unique_ptr<ScanLogRows> TableRows::prepare(QList<Data> &chunkRecords)
     return rows;
 }
 
+TableRows::Progress TableRows::Progress::with(const ScanLogChunk &chunk, qint64 chunkRows) const
+{
+    return { rows + chunkRows, bytes + (chunk.lineEnds.isEmpty() ? 0 : chunk.lineEnds.last()),
+             lines + chunk.lineEnds.size() };
+}
+
+qint64 TableRows::roomFor(const Progress &progress) const
+{
+    if (progress.lines < LoadingTuning::rowGuessFromLines)
+        return progress.rows;
+    const double lineBytes = double(progress.bytes) / double(progress.lines);
+    const qint64 likely = qint64(double(qMax<qint64>(0, logSize - progress.bytes)) / lineBytes
+                                 * LoadingTuning::rowGuessMargin);
+    return progress.rows + qMin<qint64>(likely, (LoadingTuning::rowGrowthCap - 1) * progress.rows);
+}
+
+// Where memory runs short, arrange can be called again with the same chunk:
+// the list grows first, and then takes the records without failing.
+void TableRows::arrange(ScanLogChunk &chunk)
+{
+    const Progress next = arranged.with(chunk, chunk.records.size());
+    // Each growth copies the list into a larger one: once the rows of the
+    // log can be guessed, it grows at once to the rows the rest of the log
+    // likely holds, with room to spare for a log that grows between reads,
+    // while it holds few. The room the last load's list had goes back to
+    // the system at once: it would otherwise stay beside the new list.
+    const bool firstGuess = next.lines >= LoadingTuning::rowGuessFromLines
+        && arranged.lines < LoadingTuning::rowGuessFromLines;
+    if (next.rows > records.capacity() || (firstGuess && roomFor(next) > records.capacity())) {
+        const qsizetype before = records.capacity();
+        records.reserve(qsizetype(double(roomFor(next)) * LoadingTuning::recordRoomMargin));
+        if (before >= LoadingTuning::rowGuessFromLines)
+            HeapRelease::releaseFreeMemory();
+    }
+    records.append(std::move(chunk.records));
+    chunk.records = QList<Data>();
+    arranged = next;
+}
+
 // Where memory runs short, take can be called again with the same chunk: it
-// sets the items not set yet and then appends the records, which either
-// fails with the list unchanged or leaves the chunk with none.
+// sets the items not set yet.
 void TableRows::take(ScanLogChunk &chunk)
 {
-    const qint64 bytesWithChunk =
-        readBytes + (chunk.lineEnds.isEmpty() ? 0 : chunk.lineEnds.last());
-    const qint64 linesWithChunk = readLines + chunk.lineEnds.size();
-    const int first = int(records.size());
-    const int rowCount = first + int(chunk.records.size());
-    if (rowCount > table->rowCount()) {
-        // The table grows ahead of the records to the rows the rest of the
-        // log likely holds (see LoadingTuning). Each growth also copies the
-        // record list into a larger one, so it grows in few steps.
-        qint64 rows = rowCount;
-        if (linesWithChunk >= LoadingTuning::rowGuessFromLines) {
-            const double lineBytes = double(bytesWithChunk) / double(linesWithChunk);
-            const qint64 likely = qint64(double(qMax<qint64>(0, logSize - bytesWithChunk))
-                                         / lineBytes * LoadingTuning::rowGuessMargin);
-            rows += qMin<qint64>(likely, (LoadingTuning::rowGrowthCap - 1) * qint64(rowCount));
-        }
-        table->setRowCount(int(qMin<qint64>(INT_MAX, rows)));
-        if (rows > rowCount)
-            records.reserve(table->rowCount());
-    }
     auto *items = static_cast<ChunkItems *>(chunk.rows.get());
+    const Progress next = taken.with(chunk, qint64(items->items.size()) / dataColumnCount);
+    if (next.rows > table->rowCount()) {
+        // Each change of the row count costs the views a pass over their
+        // rows: the table grows ahead of the rows, to those the rest of the
+        // log likely holds.
+        table->setRowCount(int(qMin<qint64>(INT_MAX, roomFor(next))));
+    }
     {
         // The view learns of the new items in one go, when all are set.
         // A sorting table would move rows at each setItem and tell the
@@ -114,7 +152,7 @@ void TableRows::take(ScanLogChunk &chunk)
                    "rows are set with the model's signals blocked");
         const QSignalBlocker blocker(table->model());
         size_t item = 0;
-        for (int row = first; row < rowCount; ++row) {
+        for (int row = int(taken.rows); row < next.rows; ++row) {
             for (int column = 0; column < dataColumnCount; ++column, ++item) {
                 if (QTableWidgetItem *cell = items->items[item]) {
                     table->setItem(row, column, cell);
@@ -123,14 +161,14 @@ void TableRows::take(ScanLogChunk &chunk)
             }
         }
     }
-    records.append(std::move(chunk.records));
-    readBytes = bytesWithChunk;
-    readLines = linesWithChunk;
+    taken = next;
 }
 
 void TableRows::finish()
 {
-    const int rows = int(records.size());
+    // A read cut short may have arranged more records than it gave rows.
+    const int rows = int(taken.rows);
+    records.resize(rows);
     table->setRowCount(rows);
     // The list keeps the room of the last load's records for the next one
     // (emptying it keeps it), and the allocator the memory of its rows,
