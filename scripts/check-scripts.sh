@@ -4,8 +4,8 @@
 #
 # Runs shellcheck over the project's shell scripts: scripts/, CI's .ci/run,
 # the tests' scripts, the package's maintainer scripts and its autopkgtest.
-# Any finding, of whatever severity, fails; a line that means what
-# shellcheck doubts says so in a "shellcheck disable=" comment with the
+# Any finding, of whatever severity, fails; a line that means what the
+# checker doubts says so in a "shellcheck disable=" comment with the
 # reason. .shellcheckrc lets it
 # follow the helpers that the scripts source from their own folder.
 set -euo pipefail
