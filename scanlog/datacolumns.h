@@ -19,7 +19,8 @@ struct DataColumn
     // Its part of dataHeaderSourceText.
     const char *header;
     // Its texts recur from record to record (users, computers, results):
-    // each is decoded, and its item made, once and then shared.
+    // each is decoded once by each parser, and its item made once a chunk
+    // and then copied for the chunk's other rows.
     bool textsRecur;
 };
 

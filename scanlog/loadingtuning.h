@@ -51,8 +51,9 @@ struct LoadingTuning
     // given back yet: more would raise the peak of a refresh.
     static constexpr qsizetype ringChunks = 64;
     // The texts of a column whose texts recur (users, computers, results) are
-    // decoded, and their items made, once each up to this many distinct
-    // texts: a column of unique texts would only fill the caches up.
+    // decoded once each by a parser, and their items made once each a chunk,
+    // up to this many distinct texts: a column of unique texts would only
+    // fill the caches up.
     static constexpr qsizetype recurringTextsCap = 4096;
     // Each change of the table's row count costs the views a pass over their
     // rows, so once this many lines have been read to go by, the table grows
