@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -116,6 +117,28 @@ void MessageBoxCloser::poll()
     boxes.append(seen);
     if (!pressed)
         box->done(0);
+}
+
+QString repeated(const QString &pattern, int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += pattern;
+    return text.left(length);
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QWidget *shownTip()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget *window) {
+        return window->inherits("QTipLabel") && window->isVisible();
+    });
+    return tip == windows.end() ? nullptr : *tip;
 }
 
 UnprivilegedRun runUnprivileged(const QStringList &arguments)

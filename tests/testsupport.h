@@ -85,6 +85,14 @@ QList<QStringList> tableRows(const QWidget &window);
 // The titles of the window's table columns.
 QStringList headerTexts(const QWidget &window);
 
+// A text of length characters, pattern over and over.
+QString repeated(const QString &pattern, int length);
+// What a tip or a text shows, without the blanks and line ends, which a tip
+// may put elsewhere.
+QString withoutBlanks(QString text);
+// The tool tip on screen, if any.
+QWidget *shownTip();
+
 // Runs a case of the helper unprivilegedcase, the viewer's part of the
 // cases that need an ordinary user (see runUnprivileged above).
 UnprivilegedRun runUnprivileged(const QStringList &arguments);

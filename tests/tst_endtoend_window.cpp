@@ -497,32 +497,6 @@ void TestEndToEndWindow::toolTipsOfCutTexts()
              toolTip);
 }
 
-// A text of length characters, pattern over and over.
-static QString repeated(const QString &pattern, int length)
-{
-    QString text;
-    while (text.size() < length)
-        text += pattern;
-    return text.left(length);
-}
-
-// What a tip or a text shows without the blanks and line ends, which a tip
-// may put elsewhere.
-static QString withoutBlanks(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-// The tool tip on screen, if any.
-static QWidget *shownTip()
-{
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget *window) {
-        return window->inherits("QTipLabel") && window->isVisible();
-    });
-    return tip == windows.end() ? nullptr : *tip;
-}
-
 enum TipShows { WholeText, CutText, AsTheRoomAllows };
 
 void TestEndToEndWindow::longToolTipsFitTheScreen_data()

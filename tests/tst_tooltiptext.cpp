@@ -2,17 +2,15 @@
 // SPDX-License-Identifier: MIT
 
 #include "appfont.h"
+#include "testsupport.h"
 #include "tooltiptext.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolTip>
-
-#include <algorithm>
 
 // What a tool tip makes of a text for the room it has: the text as it is,
 // wrapped, or cut with a note of its length, and a tip that Qt then shows
@@ -29,30 +27,6 @@ private slots:
 };
 
 enum Shown { AsItIs, Wrapped, Cut, NoTip };
-
-static QString repeated(const QString &pattern, int length)
-{
-    QString text;
-    while (text.size() < length)
-        text += pattern;
-    return text.left(length);
-}
-
-// What a tip or a text shows, without the blanks and line ends, which a tip
-// may put elsewhere.
-static QString withoutBlanks(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-static QWidget *shownTip()
-{
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget *window) {
-        return window->inherits("QTipLabel") && window->isVisible();
-    });
-    return tip == windows.end() ? nullptr : *tip;
-}
 
 void TestToolTipText::initTestCase()
 {
