@@ -96,6 +96,31 @@ static bool showActive(MainWindow &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+// The column widths of sizes, but for the file-name column, which gets what
+// the others leave of the window's table, if anything.
+static QList<int> withFileNameTakingTheRest(const MainWindow &window, QList<int> sizes)
+{
+    const QTableWidget *table = tableOf(window);
+    const int fileNameColumn = columnOf(&Data::fileName);
+    int others = 0;
+    for (int column = 0; column < dataColumnCount; ++column) {
+        if (column != fileNameColumn)
+            others += sizes[column];
+    }
+    sizes[fileNameColumn] =
+        qMax(table->horizontalHeader()->minimumSectionSize(), table->viewport()->width() - others);
+    return sizes;
+}
+
+// The window has the size asked for. At a fractional scale factor the size
+// that the X server gives back is rounded from the native one, which can
+// leave it a pixel short, depending on where the window stands.
+static bool sizedAsAsked(const QWidget &window, QSize size)
+{
+    const QSize off = window.size() - size;
+    return qAbs(off.width()) <= 1 && qAbs(off.height()) <= 1;
+}
+
 void TestEndToEndWindow::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -133,35 +158,28 @@ void TestEndToEndWindow::sameColumnsAtFirstShowingAndAfterRefresh()
     MainWindow window(logPath());
     window.resize(size);
     QVERIFY(showActive(window));
-    QTRY_COMPARE(window.size(), size);
+    QTRY_VERIFY(sizedAsAsked(window, size));
     QTest::qWait(50);
     const QList<int> firstShowing = sectionSizes(window);
+    // The file-name column takes what the others leave, if anything.
+    QCOMPARE(firstShowing, withFileNameTakingTheRest(window, firstShowing));
 
     for (int round = 1; round <= 2; ++round) {
         refresh(window);
         QCOMPARE(sectionSizes(window), firstShowing);
     }
-    // Widened (maximised, say) and back, the window is as it was.
+    // Widened (maximised, say) and back, the window is as it was: the other
+    // columns as wide, and the file-name column what they leave, which a
+    // pixel that the window's new place rounds the window by may change.
     window.resize(1200, 600);
-    QTRY_COMPARE(window.size(), QSize(1200, 600));
+    QTRY_VERIFY(sizedAsAsked(window, QSize(1200, 600)));
     window.resize(size);
-    QTRY_COMPARE(window.size(), size);
+    QTRY_VERIFY(sizedAsAsked(window, size));
     QTest::qWait(50);
-    QCOMPARE(sectionSizes(window), firstShowing);
+    const QList<int> restored = withFileNameTakingTheRest(window, firstShowing);
+    QCOMPARE(sectionSizes(window), restored);
     refresh(window);
-    QCOMPARE(sectionSizes(window), firstShowing);
-
-    // The file-name column takes what the others leave, if anything.
-    QTableWidget *table = tableOf(window);
-    QHeaderView *header = table->horizontalHeader();
-    const int fileNameColumn = columnOf(&Data::fileName);
-    int others = 0;
-    for (int column = 0; column < dataColumnCount; ++column) {
-        if (column != fileNameColumn)
-            others += firstShowing[column];
-    }
-    QCOMPARE(firstShowing[fileNameColumn],
-             qMax(header->minimumSectionSize(), table->viewport()->width() - others));
+    QCOMPARE(sectionSizes(window), restored);
 }
 
 void TestEndToEndWindow::currentCellAndScrollPosition()
@@ -474,7 +492,7 @@ void TestEndToEndWindow::toolTipsOfCutTexts()
     MainWindow window(logPath());
     window.resize(size);
     QVERIFY(showActive(window));
-    QTRY_COMPARE(window.size(), size);
+    QTRY_VERIFY(sizedAsAsked(window, size));
     QTest::qWait(50);
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
