@@ -114,6 +114,10 @@ void DebugOutputBuffer::addPlainOutputOfUtf8(QByteArray &bytes, QByteArrayView u
         bytes += plainOutput(QString::fromUtf8(utf8));
         return;
     }
+    // Decoding drops a byte-order mark that starts the text (and only that
+    // one): so does the echo.
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
     if (utf8.isEmpty() && !emptyPrintsLine)
         return;
     bytes += utf8;

@@ -78,6 +78,11 @@ static QByteArray echoOfQtsHandler(const QString &path, const QString &outputPat
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return QByteArray();
+        // The viewer skips a byte-order mark before the first line (a peek
+        // would fill the file's buffer, which changes what readLine makes of
+        // carriage returns).
+        if (readFile(path).startsWith("\xEF\xBB\xBF"))
+            file.seek(3);
         for (int line = 0; !file.atEnd(); ++line) {
             qDebug("%s", file.readLine().constData());
             if (line == goodLines) {
@@ -107,11 +112,34 @@ void TestWindowEcho::echoAsQtsOwnHandler_data()
         { "pattern with the type and thread", "%{type} %{threadid}: %{message}" },
         { "pattern of fixed text", "probe" },
     };
+    // Byte-order marks: Qt's decoding of the C string drops one that starts
+    // it and keeps any other. The viewer skips the file's own mark, before its
+    // first line, unechoed: a second one starts that line. A line that starts
+    // with a mark does not parse.
+    const QByteArray mark = "\xEF\xBB\xBF";
+    struct Marked
+    {
+        const char *name;
+        QByteArray log;
+        int goodLines;
+    };
+    const QList<Marked> marked{
+        { "mark first in a later line", "{\"userName\":\"a\"}\n" + mark + "{\"userName\":\"b\"}\n", 1 },
+        { "two marks first in a later line", "{}\n" + mark + mark + "{}\n", 1 },
+        { "mark first in the first line, after the file's own", mark + mark + "{}\n{}\n", 0 },
+        { "mark first in a line that is no UTF-8", "{}\n" + mark + "\xff{}\n", 1 },
+        { "mark alone in the last line, without its end", "{}\n" + mark, 1 },
+        { "marks inside lines", "{\"userName\":\"" + mark + "a" + mark + "\"}\n"
+                                "{\"fileName\":\"\xe6\x89" + mark + "\"}\n", -1 },
+    };
     for (auto pattern = patterns.cbegin(); pattern != patterns.cend(); ++pattern) {
         QTest::addRow("%s, NUL inside a line", qPrintable(pattern.key()))
             << pattern.value() << lines + QByteArray("{}\0tail\n{}\n", 11) << -1;
         QTest::addRow("%s, NUL first in the bad line", qPrintable(pattern.key()))
             << pattern.value() << lines + QByteArray("\0{}\n{}\n", 8) << 3;
+        for (const Marked &log : marked)
+            QTest::addRow("%s, %s", qPrintable(pattern.key()), log.name)
+                << pattern.value() << log.log << log.goodLines;
     }
     // clang-format on
 }
