@@ -42,6 +42,7 @@
 //                     [--startup-runs 10] [--shown-window | --short-then-long] [--users N]
 //                     [--threads N] [--chunk-lines N] [--threaded-from BYTES]
 //                     [--block-size BYTES]
+#include "benchlog.h"
 #include "benchtuning.h"
 #include "mainwindow.h"
 
@@ -49,7 +50,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <json/json.h>
@@ -64,49 +64,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-// The distinct user names of the generated logs; 0 for the six below.
+// The distinct user names of the generated logs; 0 for six.
 static int distinctUsers = 0;
-
-static void generateLog(const QString &path, int lines)
-{
-    static const char *const users[] = { "zhangsan", "lisi",     "wangwu",
-                                         "operator", "zhao.liu", "chen_ming" };
-    static const char *const computers[] = { "FINANCE-PC01", "HR-LAPTOP", "RECEPTION",
-                                             "PRINT-SERVER", "DESIGN-MAC07" };
-    static const char *const names[] = { "发票",    "合同扫描件", "报销单",       "scan",
-                                         "invoice", "会议纪要",   "passport-copy" };
-    static const char *const extensions[] = { "pdf", "jpg", "tif", "png" };
-    static const char *const results[] = { "save success", "save success", "save success",
-                                           "save faile", "scan faile" };
-
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    QRandomGenerator random(20261218);
-    QByteArray line;
-    for (int i = 0; i < lines; ++i) {
-        const int second = i * 7;
-        line =
-            QStringLiteral(
-                R"({"userName":"%1","computerName":"%2","fileName":"%3_%4.%5","scanTime":"2026-%6-%7 %8:%9:%10","scanResult":"%11"})"
-                "\n")
-                .arg(distinctUsers > 0 ? QStringLiteral("user%1").arg(random.bounded(distinctUsers),
-                                                                      5, 10, QLatin1Char('0'))
-                                       : QLatin1String(users[random.bounded(6)]),
-                     QLatin1String(computers[random.bounded(5)]),
-                     QString::fromUtf8(names[random.bounded(7)]))
-                .arg(i, 7, 10, QLatin1Char('0'))
-                .arg(QLatin1String(extensions[random.bounded(4)]))
-                .arg(1 + (second / 2592000) % 12, 2, 10, QLatin1Char('0'))
-                .arg(1 + (second / 86400) % 28, 2, 10, QLatin1Char('0'))
-                .arg((second / 3600) % 24, 2, 10, QLatin1Char('0'))
-                .arg((second / 60) % 60, 2, 10, QLatin1Char('0'))
-                .arg(second % 60, 2, 10, QLatin1Char('0'))
-                .arg(QLatin1String(results[random.bounded(5)]))
-                .toUtf8();
-        file.write(line);
-    }
-}
 
 [[noreturn]] static void exitWithUsage()
 {
@@ -309,7 +268,7 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath, const c
     const QString logPath = QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log");
     const int cores = CPU_COUNT(&given);
     for (int run = 0; run < runs; ++run) {
-        generateLog(logPath, lines);
+        BenchLog::write(logPath, lines, distinctUsers);
         double floor = -1;
         double work = -1;
         for (const QByteArray &line : probeOutput(BENCH_FLOOR_PROGRAM, echoPath)) {
@@ -324,7 +283,7 @@ static void shownWindowRun(int lines, int runs, const QString &echoPath, const c
         if (floor <= 0 || work <= 0)
             qFatal("the floor build of the program reported no floor");
         // Its "clear list" empties the log, and the refreshes append to it.
-        generateLog(logPath, lines);
+        BenchLog::write(logPath, lines, distinctUsers);
         const double least = std::max(floor, work / cores);
         double peakAfterLogin = -1;
         double peakOfRefreshes = -1;
@@ -461,7 +420,7 @@ int main(int argc, char *argv[])
            "read on", "(a) s", "(b) s", "(b)/(a)", "(c) s", "(c)/(b)", "(b) faults");
     for (int lines : sizes) {
         const QString path = dir.filePath(QStringLiteral("scan-%1.log").arg(lines));
-        generateLog(path, lines);
+        BenchLog::write(path, lines, distinctUsers);
         const qint64 bytes = QFileInfo(path).size();
         // (a) runs on one core, as the floor it is.
         holdToCores(given, 1);
@@ -510,7 +469,7 @@ int main(int argc, char *argv[])
            startupMilliseconds(QStringLiteral(BENCH_PROGRAM), startupRuns, echoPath));
     fflush(stdout);
     const int largest = sizes.first();
-    generateLog(programLogPath, largest);
+    BenchLog::write(programLogPath, largest, distinctUsers);
     const int largeRuns = std::min(startupRuns, 3);
     printf("(f) start-up to the login dialog, scan log of %d lines, median of %d: %.0f ms\n",
            largest, largeRuns,
