@@ -1,19 +1,28 @@
 // SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 // SPDX-License-Identifier: MIT
 
+#include "mainwindow.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <thread>
 
 // Holds a data race on purpose. Built and run only with ThreadSanitizer,
-// whose report of it is what passes: a run that sees nothing fails.
+// whose report of it is what passes: a run that sees nothing fails. Each
+// case runs in a process of its own.
 class TestRaceReported : public QObject
 {
     Q_OBJECT
 
 private slots:
     void unguardedWritesOnTwoThreads();
+    void unguardedWritesAfterAWindowOpenedItsLog();
+
+private:
+    static void writeOnTwoThreads();
 };
 
 // Volatile, so that every access stays an access of its own.
@@ -24,7 +33,7 @@ volatile int shared = 0;
 std::atomic<int> started{ 0 };
 std::atomic<int> finished{ 0 };
 
-void TestRaceReported::unguardedWritesOnTwoThreads()
+void TestRaceReported::writeOnTwoThreads()
 {
     // Both threads write many times, with nothing that orders their writes.
     const auto writeMany = [] {
@@ -40,8 +49,32 @@ void TestRaceReported::unguardedWritesOnTwoThreads()
     std::thread other(writeMany);
     writeMany();
     other.join();
+}
+
+void TestRaceReported::unguardedWritesOnTwoThreads()
+{
+    writeOnTwoThreads();
     QVERIFY(shared > 0);
 }
 
-QTEST_GUILESS_MAIN(TestRaceReported)
+// The same once a main window has read its log and opened it up, as every
+// window does, with a child process (chmod): the window tests load logs
+// after that, and the sanitizer must still watch them.
+void TestRaceReported::unguardedWritesAfterAWindowOpenedItsLog()
+{
+    const QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("scanAppLog.log"));
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("{}\n");
+    log.close();
+    {
+        const MainWindow window(logPath);
+        QCOMPARE(window.loadedRecords().size(), 1);
+    }
+    writeOnTwoThreads();
+    QVERIFY(shared > 0);
+}
+
+QTEST_MAIN(TestRaceReported)
 #include "tst_racereported.moc"

@@ -26,6 +26,7 @@ private slots:
     void load_data();
     void load();
     void loadReplacesEarlierRows();
+    void threadedLoadsOneAfterAnother();
     void largeLogThreadedAsPlain_data();
     void largeLogThreadedAsPlain();
     void itemsOfRecurringTextsStandAlone();
@@ -195,6 +196,33 @@ void TestWindowLoading::loadReplacesEarlierRows()
     window.load(logPath());
     QCOMPARE(tableRows(window), QList<QStringList>{ QStringList({ "c", "", "", "", "" }) });
     QCOMPARE(headerTexts(window).size(), dataColumnCount);
+}
+
+// Loads on threads, one after another in one process: each window's first
+// and every refresh, of a log of some 400 KB. Under ThreadSanitizer, nothing
+// of one load (its threads, their locks, the records they appended) may race
+// with the next.
+void TestWindowLoading::threadedLoadsOneAfterAnother()
+{
+    const int lines = 3000;
+    QByteArray log;
+    for (int i = 0; i < lines; ++i)
+        log += R"({"userName":"user)" + QByteArray::number(i % 7)
+            + R"(","computerName":"PC-1","fileName":"扫描)" + QByteArray::number(i)
+            + R"(.pdf","scanTime":"2026-12-18 10:00:00","scanResult":"save success"})"
+              "\n";
+    QVERIFY(writeFile(logPath(), log));
+    const LoadingPath path(ScanLog::Tuning().chunkLines, 8);
+    DebugCapture capture;
+    for (int window = 0; window < 2; ++window) {
+        MainWindow shown(logPath());
+        for (int load = 0; load < 4; ++load) {
+            if (load > 0)
+                shown.load(logPath()); // as a refresh does
+            QCOMPARE(shown.loadedRecords().size(), lines);
+            QVERIFY(cellsHoldTheRecords(shown));
+        }
+    }
 }
 
 void TestWindowLoading::largeLogThreadedAsPlain_data()
