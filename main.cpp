@@ -6,6 +6,7 @@
 #include "installsettings.h"
 #include "logindialog.h"
 #include "mainwindow.h"
+#include "paintingthreads.h"
 #include "singleinstance.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    // Before the log is read: painting must never wait for a thread that
+    // the memory the log takes leaves no room for.
+    preparePaintingThreads();
     // The launcher's name, by which the desktop matches the windows to the
     // launcher and its icon (on Wayland, the application id).
     QGuiApplication::setDesktopFileName(QStringLiteral("tavro-scan-log"));
