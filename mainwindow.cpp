@@ -135,23 +135,26 @@ void MainWindow::load(const QString &path)
     WaitCursor busy(isVisible());
     QFile file(path);
     shortReadUntold = false;
+    // A log that cannot be read leaves the rows on screen: their records go
+    // aside, for the next load to compare the log with.
     if (!QFile::exists(path)) { // unlike the member, false for a link to nothing
-        records.clear();
+        shownRows.setAside(records);
         return;
     }
     if (!isRegularFileOrMissing(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        records.clear();
+        shownRows.setAside(records);
         qDebug() << "Can't open the file!" << Qt::endl;
         return;
     }
-    // The records, rows and header of the previous load go once the reading
-    // has begun (TableRows).
+    // The rows of the chunks that did not change since the last load stay;
+    // the rest are set, added or removed as the reading goes (TableRows).
     QTableWidget *table = ui->showTable;
     const TableViewState viewState(*table);
-    TableRows rows(table, headerLabels, records, file.size(), saveSuccessText, saveFailText);
+    TableRows rows(table, headerLabels, records, shownRows, file.size(), saveSuccessText,
+                   saveFailText);
     bool readInFull = true;
     try {
-        ScanLog::read(file, rows);
+        ScanLog::read(file, rows, shownRows.chunks);
     } catch (const std::bad_alloc &) {
         // Memory ran short where no other thread could take over: the
         // records read so far stay, and the operator learns that the log
