@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -108,6 +109,10 @@ MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     // The window opens with the focus in the table, not on the first button
     // of the focus order: one key press must not empty the log unasked.
     table->setFocus(Qt::OtherFocusReason);
+    // Return and Enter press the button that has the focus, as Space does,
+    // as in a dialog.
+    for (QPushButton *button : { ui->btn_clear, ui->btn_refreash, ui->btn_close })
+        button->setAutoDefault(true);
     // A read cut short before the window was shown (the first one, before
     // the login) is told once the window is on screen, above its rows.
     new ShowWatcher(this, [this] {
