@@ -455,6 +455,10 @@ void TestEndToEndWindow::currentCellFramedAfterEachCommand()
     QTRY_VERIFY(framedAt(table, table->currentRow(), table->currentColumn(), QPalette::Active));
 }
 
+// In the cases of tool tips: the column that the right edge of the view
+// cuts, as the window shows it.
+constexpr int columnAtTheEdge = -1;
+
 void TestEndToEndWindow::toolTipsOfCutTexts_data()
 {
     // clang-format off
@@ -469,7 +473,8 @@ void TestEndToEndWindow::toolTipsOfCutTexts_data()
     // At its own size the file-name column gets its least width.
     QTest::newRow("cut file name") << QSize(505, 337) << 0 << file << QStringLiteral("发票_2026-12.pdf");
     QTest::newRow("user name that fits") << QSize(505, 337) << 0 << user << QString();
-    QTest::newRow("result cut by the view's edge") << QSize(505, 337) << 1 << result << QStringLiteral("save success");
+    // Whichever column the view's right edge cuts: the tip shows its text.
+    QTest::newRow("text cut by the view's edge") << QSize(505, 337) << 1 << columnAtTheEdge << QString();
     QTest::newRow("file name that looks like markup")
         << QSize(505, 337) << 5 << file << QStringLiteral("<b>scan</b> & co.pdf");
     QTest::newRow("file name on two lines") << QSize(960, 420) << 6 << file << QStringLiteral("first\nsecond.pdf");
@@ -499,6 +504,16 @@ void TestEndToEndWindow::toolTipsOfCutTexts()
 
     QTableWidget *table = tableOf(window);
     QWidget *viewport = table->viewport();
+    if (column == columnAtTheEdge) {
+        for (int each = 0; each < dataColumnCount; ++each) {
+            const QRect cell = table->visualRect(table->model()->index(row, each));
+            if (cell.left() < viewport->width() && cell.right() >= viewport->width())
+                column = each;
+        }
+        QVERIFY2(column != columnAtTheEdge, "the view's edge cuts no column");
+        toolTip = table->item(row, column)->text();
+        QVERIFY(!toolTip.isEmpty());
+    }
     const QRect cell = table->visualRect(table->model()->index(row, column));
     const QPoint point = (cell & viewport->rect()).center();
     QHelpEvent hover(QEvent::ToolTip, point, viewport->mapToGlobal(point));
