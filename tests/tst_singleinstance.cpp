@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 // SPDX-License-Identifier: MIT
 
+#include "enginetestsupport.h"
 #include "sysloglistener.h"
-#include "testsupport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -162,13 +162,14 @@ void TestSingleInstance::unwritablePidFile()
     QCOMPARE(fileMode(path), 0644);
 
     const QStringList lock = { QStringLiteral("lock"), path, syslogPath };
-    QCOMPARE(runUnprivileged(lock).exitStatus, 1);
+    const QString helper = QStringLiteral(UNPRIVILEGED_CASE_PATH);
+    QCOMPARE(runUnprivileged(helper, lock).exitStatus, 1);
     QCOMPARE(readFile(path), pidBytes(first.processId()));
     checkLogged(QStringLiteral("can't open %1: Permission denied\n").arg(path));
 
     first.closeWriteChannel();
     QVERIFY(first.waitForFinished(5000));
-    QCOMPARE(runUnprivileged(lock).exitStatus, 1);
+    QCOMPARE(runUnprivileged(helper, lock).exitStatus, 1);
 }
 
 // The program takes the lock on the pid file in the directory its build
