@@ -123,6 +123,23 @@ static bool sizedAsAsked(const QWidget &window, QSize size)
     return qAbs(off.width()) <= 1 && qAbs(off.height()) <= 1;
 }
 
+// Resizes the window and waits until the X server has given it that size.
+[[nodiscard]] static bool resizedTo(QWidget &window, QSize size)
+{
+    window.resize(size);
+    const bool sized = QTest::qWaitFor([&] { return sizedAsAsked(window, size); });
+    // Whatever the header leaves for later is done too.
+    QTest::qWait(50);
+    return sized;
+}
+
+// Shows the window at size, with the keyboard focus.
+[[nodiscard]] static bool showActiveAt(MainWindow &window, QSize size)
+{
+    window.resize(size);
+    return showActive(window) && resizedTo(window, size);
+}
+
 void TestEndToEndWindow::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -158,10 +175,7 @@ void TestEndToEndWindow::sameColumnsAtFirstShowingAndAfterRefresh()
     QVERIFY(writeFile(logPath(), log));
     const DebugCapture echo;
     MainWindow window(logPath());
-    window.resize(size);
-    QVERIFY(showActive(window));
-    QTRY_VERIFY(sizedAsAsked(window, size));
-    QTest::qWait(50);
+    QVERIFY(showActiveAt(window, size));
     const QList<int> firstShowing = sectionSizes(window);
     // The file-name column takes what the others leave, if anything.
     QCOMPARE(firstShowing, withFileNameTakingTheRest(window, firstShowing));
@@ -173,11 +187,8 @@ void TestEndToEndWindow::sameColumnsAtFirstShowingAndAfterRefresh()
     // Widened (maximised, say) and back, the window is as it was: the other
     // columns as wide, and the file-name column what they leave, which a
     // pixel that the window's new place rounds the window by may change.
-    window.resize(1200, 600);
-    QTRY_VERIFY(sizedAsAsked(window, QSize(1200, 600)));
-    window.resize(size);
-    QTRY_VERIFY(sizedAsAsked(window, size));
-    QTest::qWait(50);
+    QVERIFY(resizedTo(window, QSize(1200, 600)));
+    QVERIFY(resizedTo(window, size));
     const QList<int> restored = withFileNameTakingTheRest(window, firstShowing);
     QCOMPARE(sectionSizes(window), restored);
     refresh(window);
@@ -611,10 +622,7 @@ void TestEndToEndWindow::toolTipsOfCutTexts()
                             "{\"fileName\":\"first\\nsecond.pdf\"}\n"));
     const DebugCapture echo;
     MainWindow window(logPath());
-    window.resize(size);
-    QVERIFY(showActive(window));
-    QTRY_VERIFY(sizedAsAsked(window, size));
-    QTest::qWait(50);
+    QVERIFY(showActiveAt(window, size));
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
 
