@@ -96,7 +96,8 @@ std::unique_ptr<ScanLogRows> TableRows::prepare(QList<Data> &chunkRecords)
     rows->items.reserve(size_t(chunkRecords.size()) * dataColumnCount);
     std::array<RecurringItems, dataColumnCount> recurringItems;
     for (Data &record : chunkRecords) {
-        // Results that read as one of the known result texts share its text.
+        // Kept until it is settled whether the column shows the window's translated result
+        // texts: a result equal to one is stored as that same text, so the log's text shows.
         if (record.scanResult == saveSuccessText)
             record.scanResult = saveSuccessText;
         else if (record.scanResult == saveFailText)
