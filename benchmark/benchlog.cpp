@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-void BenchLog::write(const QString &path, int lines, int distinctUsers)
+#include <cctype>
+
+void BenchLog::write(const QString &path, int lines, int distinctUsers, int variant)
 {
     static const char *const users[] = { "zhangsan", "lisi",     "wangwu",
                                          "operator", "zhao.liu", "chen_ming" };
@@ -43,6 +45,17 @@ void BenchLog::write(const QString &path, int lines, int distinctUsers)
                 .arg(second % 60, 2, 10, QLatin1Char('0'))
                 .arg(QLatin1String(results[random.bounded(5)]))
                 .toUtf8();
+        if (variant == 1) {
+            const qsizetype values = line.indexOf(':');
+            for (qsizetype at = values; at < line.size(); ++at) {
+                // The texts, not the members' names before each colon.
+                if (line[at] == ',')
+                    at = line.indexOf(':', at);
+                else if (std::isalpha(uchar(line[at])))
+                    line[at] = char(line[at] ^ 0x20);
+            }
+            line.replace("\"2026-", "\"2027-");
+        }
         file.write(line);
     }
 }

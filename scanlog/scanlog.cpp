@@ -52,10 +52,11 @@ int workerThreadsWithin(const LoadingTuning &tuning, qint64 logSize)
     return AddressSpace::workersThatFit(workerThreadsFor(tuning, logSize), logSize);
 }
 
-void readWith(int threads, LineSource &source, DebugOutputBuffer &echo, ScanLogConsumer &consumer)
+void readWith(int threads, LineSource &source, DebugOutputBuffer &echo, ScanLogConsumer &consumer,
+              const KnownChunks &known)
 {
     if (threads > 0) {
-        ThreadedRead threaded(threads, echo, consumer);
+        ThreadedRead threaded(threads, echo, consumer, known);
         if (threaded.hasWorkers()) {
             threaded.run(source);
             return;
@@ -63,13 +64,17 @@ void readWith(int threads, LineSource &source, DebugOutputBuffer &echo, ScanLogC
     }
     consumer.begin();
     RecordParser parser;
-    ChunkWork::readAlone(source, parser, echo, consumer);
+    ChunkWork::readAlone(source, parser, echo, consumer, known);
 }
 
 } // namespace
 
 void ScanLog::setTuning(const Tuning &tuning)
 {
+    // Only the tests and the benchmark set it: a figure that cannot work is
+    // their fault, to be named, not mended.
+    if (const char *figure = tuning.unworkableFigure())
+        qFatal("ScanLog::setTuning: %s cannot work", figure);
     const std::lock_guard<std::mutex> lock(tuningMutex);
     currentTuning = tuning;
 }
@@ -85,7 +90,7 @@ int ScanLog::workerThreads(qint64 logSize)
     return workerThreadsWithin(ScanLog::tuning(), logSize);
 }
 
-void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
+void ScanLog::read(QFile &file, ScanLogConsumer &consumer, const KnownChunks &known)
 {
     // Some editors and tools put a byte-order mark before the first record.
     // It is looked for on the descriptor: peeking would fill the file's
@@ -102,10 +107,9 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
     const int threads =
         fstat(file.handle(), &status) == 0 ? workerThreadsWithin(tuning, status.st_size) : 0;
 
-    LineSource source(file, qMax<qsizetype>(1, tuning.chunkLines),
-                      qMax<qsizetype>(1, tuning.blockSize));
+    LineSource source(file, tuning.chunkLines, tuning.blockSize);
     // Every line is echoed; written one by one, the echo would cost about
     // as much as reading the log.
     DebugOutputBuffer echo;
-    readWith(threads, source, echo, consumer);
+    readWith(threads, source, echo, consumer, known);
 }

@@ -22,34 +22,38 @@ private slots:
     void logThatGrewReadIntoTheSameList();
 };
 
-// A log of lines records, whose users, computers and results recur.
+// Record i of the logs these cases read, whose users, computers and
+// results recur.
+static TestRecord record(int i)
+{
+    return { { &Data::userName, QStringLiteral("user%1").arg(i % 7) },
+             { &Data::computerName, QStringLiteral("PC-%1").arg(i % 3) },
+             { &Data::fileName, QStringLiteral("扫描_%1.pdf").arg(i) },
+             { &Data::scanTime, QString::number(i) },
+             { &Data::scanResult,
+               i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile") } };
+}
+
+// A log of lines records.
 static QByteArray logOf(int lines)
 {
     QByteArray log;
-    for (int i = 0; i < lines; ++i) {
-        log +=
-            QStringLiteral(
-                R"({"userName":"user%1","computerName":"PC-%2","fileName":"扫描_%3.pdf","scanTime":"%3","scanResult":"%4"})"
-                "\n")
-                .arg(i % 7)
-                .arg(i % 3)
-                .arg(i)
-                .arg(i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile"))
-                .toUtf8();
-    }
+    for (int i = 0; i < lines; ++i)
+        log += record(i).line() + '\n';
     return log;
 }
 
 // Reads the log at path into table and records as the main window's load
-// does: the rows and records of the last read go once the reading has begun.
-static void loadInto(QTableWidget &table, QList<Data> &records, const QString &path)
+// does, with shown what the load before left of the rows.
+static void loadInto(QTableWidget &table, QList<Data> &records, ShownRows &shown,
+                     const QString &path)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const DebugCapture capture;
-    TableRows rows(&table, {}, records, file.size(), QStringLiteral("save success"),
+    TableRows rows(&table, {}, records, shown, file.size(), QStringLiteral("save success"),
                    QStringLiteral("save faile"));
-    ScanLog::read(file, rows);
+    ScanLog::read(file, rows, shown.chunks);
     rows.finish();
 }
 
@@ -59,7 +63,8 @@ static QList<QStringList> tableFrom(const QString &path, qsizetype chunkLines, Q
 {
     const LoadingPath loading(chunkLines);
     QTableWidget table(0, dataColumnCount);
-    loadInto(table, records, path);
+    ShownRows shown;
+    loadInto(table, records, shown, path);
     return tableRows(table);
 }
 
@@ -74,8 +79,7 @@ void TestTableRows::tableFilledOnThreadsAsWithout()
     QList<Data> plainRecords;
     const QList<QStringList> plain = tableFrom(path, 0, plainRecords);
     QCOMPARE(plain.size(), 2000);
-    QCOMPARE(plain.at(1999),
-             QStringList({ "user4", "PC-1", "扫描_1999.pdf", "1999", "save success" }));
+    QCOMPARE(plain.at(1999), record(1999).row());
     for (qsizetype chunkLines : { 1, 7 }) {
         QList<Data> records;
         QCOMPARE(tableFrom(path, chunkLines, records), plain);
@@ -102,17 +106,18 @@ void TestTableRows::secondReadIntoTheFilledTable()
     const LoadingPath loading(7);
     QTableWidget table(0, dataColumnCount);
     QList<Data> records;
+    ShownRows shown;
     for (int read = 0; read < 2; ++read) {
-        loadInto(table, records, path);
+        loadInto(table, records, shown, path);
         QCOMPARE(tableRows(table), plain);
         QCOMPARE(records.size(), lines);
     }
     QVERIFY(writeFile(path, QByteArray()));
-    loadInto(table, records, path);
+    loadInto(table, records, shown, path);
     QCOMPARE(table.rowCount(), 0);
     QVERIFY(records.isEmpty());
     QVERIFY(writeFile(path, logOf(lines)));
-    loadInto(table, records, path);
+    loadInto(table, records, shown, path);
     QCOMPARE(tableRows(table), plain);
 }
 
@@ -138,7 +143,8 @@ void TestTableRows::logThatGrewReadIntoTheSameList()
     const LoadingPath loading(LoadingTuning().chunkLines);
     QTableWidget table(0, dataColumnCount);
     QList<Data> records;
-    loadInto(table, records, path);
+    ShownRows shown;
+    loadInto(table, records, shown, path);
     QCOMPARE(records.size(), lines);
     const Data *const storage = records.constData();
     const int appended = lines / 20;
@@ -146,7 +152,7 @@ void TestTableRows::logThatGrewReadIntoTheSameList()
     QVERIFY(log.open(QIODevice::Append));
     QVERIFY(log.write(recordsOf(lines, appended)) > 0);
     log.close();
-    loadInto(table, records, path);
+    loadInto(table, records, shown, path);
     QCOMPARE(records.size(), lines + appended);
     QCOMPARE(records.constData(), storage);
     QCOMPARE(records.last().fileName,

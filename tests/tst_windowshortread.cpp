@@ -72,9 +72,13 @@ void TestWindowShortRead::failedAllocationIsNoParseFailure()
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     } else {
+        // A refresh reads again only the lines that changed: the window
+        // starts on an empty log, which then gets the records.
+        QVERIFY(writeFile(path, QByteArray()));
         window = std::make_unique<MainWindow>(path);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(writeFile(path, log));
         const JsonAllocation::Counted failingOne(failing);
         window->findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
         QCOMPARE(failingOne.failed(), 1);
@@ -82,7 +86,7 @@ void TestWindowShortRead::failedAllocationIsNoParseFailure()
 
     QVERIFY(!capture.messages().contains(QStringLiteral("parse fail")));
     QCOMPARE(readFile(path), log);
-    QCOMPARE(tableRows(*window), JsonAllocation::rowsOf(window->loadedRecords()));
+    QCOMPARE(tableRows(*window), rowsOf(window->loadedRecords()));
     if (chunkLines > 0) {
         QTest::qWait(50);
         QCOMPARE(closer.boxes.size(), 0);
