@@ -46,7 +46,12 @@ public:
     {
         auto *box = qobject_cast<QMessageBox *>(watched);
         if (box && event->type() == QEvent::Show) {
-            say("message box: " + box->text().toUtf8());
+            QByteArray rows;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == QLatin1String("MainWindow"))
+                    rows = ", over " + rowsOf(widget) + " rows";
+            }
+            say("message box: " + box->text().toUtf8() + rows);
             QTimer::singleShot(ProbeSupport::settleMs, box, [box] { box->done(0); });
         }
         return LoginProbe::eventFilter(watched, event);
