@@ -13,7 +13,9 @@
 # its own (Xvfb),
 # on all cores and on two: each of three refreshes of its shown window until
 # drawn again, against the floor of the same log, the peak memory after each,
-# and the memory after "clear list". A refresh no longer trims the heap, so
+# and the memory after "clear list"; last, what the shown window leaves on
+# screen of logs of 1,000,000 and 3,000,000 lines read under address-space
+# limits (scripts/memory-cases.sh, not timed). A refresh no longer trims the heap, so
 # no share of it is left to report.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -50,3 +52,5 @@ if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then
     echo "The same, held to cores 0 and 1 (taskset -c 0,1):"
     taskset -c 0,1 scripts/with-xvfb.sh build-release/benchmark/scanlogbench --shown-window --sizes 1000000 --runs 2 "${tuning[@]}"
 fi
+echo "What the shown window leaves on screen of a large log read under address-space limits:"
+scripts/memory-cases.sh --build build-release

@@ -74,3 +74,5 @@ for count in ${lines//,/ }; do
         done
     done
 done
+# The largest log would stay in the build tree.
+: >"$build/benchmark/scan/scanAppLog.log"
