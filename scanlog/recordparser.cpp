@@ -6,6 +6,7 @@
 #include "flatrecord.h"
 #include "loadingtuning.h"
 
+#include <algorithm>
 #include <new>
 
 #include <string.h>
@@ -71,13 +72,28 @@ bool RecordParser::parseWithJsonReader(const char *line, qsizetype length, Data 
 
 QString RecordParser::SharedTexts::text(const char *bytes, qsizetype size, LocaleText &localeText)
 {
+    quint64 head = 0;
+    const qsizetype headSize = std::min<qsizetype>(size, sizeof head);
+    memcpy(&head, bytes, size_t(headSize));
+    for (int i = 0; i < firstTextsMet; ++i) {
+        const FirstText &first = firstTexts[i];
+        if (first.head != head || first.bytes.size() != size)
+            continue;
+        if (memcmp(first.bytes.constData() + headSize, bytes + headSize, size_t(size - headSize))
+            == 0)
+            return first.text;
+    }
     const QByteArray key = QByteArray::fromRawData(bytes, size);
     const auto known = texts.constFind(key);
     if (known != texts.cend())
         return *known;
     QString decoded = localeText.decode(bytes, size);
-    if (texts.size() < LoadingTuning::recurringTextsCap)
+    if (firstTextsMet < firstTextsCount) {
+        firstTexts[firstTextsMet] = { head, QByteArray(bytes, size), decoded };
+        ++firstTextsMet;
+    } else if (texts.size() < LoadingTuning::recurringTextsCap - firstTextsCount) {
         texts.insert(QByteArray(bytes, size), decoded);
+    }
     return decoded;
 }
 

@@ -46,6 +46,18 @@ private:
         QString text(const char *bytes, qsizetype size, LocaleText &localeText);
 
     private:
+        // The first texts met, looked for before the others by their length
+        // and first eight bytes, which costs a fraction of hashing them: the
+        // service's columns of recurring texts hold a handful each.
+        struct FirstText
+        {
+            quint64 head;
+            QByteArray bytes;
+            QString text;
+        };
+        static constexpr int firstTextsCount = 8;
+        std::array<FirstText, firstTextsCount> firstTexts;
+        int firstTextsMet = 0;
         QHash<QByteArray, QString> texts;
     };
 
