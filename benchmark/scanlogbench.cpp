@@ -42,6 +42,7 @@
 //                     [--startup-runs 10] [--shown-window | --short-then-long] [--users N]
 //                     [--threads N] [--chunk-lines N] [--threaded-from BYTES]
 //                     [--block-size BYTES]
+#include "benchlog.h"
 #include "benchtuning.h"
 #include "mainwindow.h"
 
@@ -49,10 +50,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
-
-#include <json/json.h>
 
 #include <algorithm>
 #include <functional>
@@ -64,48 +62,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-// The distinct user names of the generated logs; 0 for the six below.
+// The distinct user names of the generated logs; 0 for six.
 static int distinctUsers = 0;
 
 static void generateLog(const QString &path, int lines)
 {
-    static const char *const users[] = { "zhangsan", "lisi",     "wangwu",
-                                         "operator", "zhao.liu", "chen_ming" };
-    static const char *const computers[] = { "FINANCE-PC01", "HR-LAPTOP", "RECEPTION",
-                                             "PRINT-SERVER", "DESIGN-MAC07" };
-    static const char *const names[] = { "发票",    "合同扫描件", "报销单",       "scan",
-                                         "invoice", "会议纪要",   "passport-copy" };
-    static const char *const extensions[] = { "pdf", "jpg", "tif", "png" };
-    static const char *const results[] = { "save success", "save success", "save success",
-                                           "save faile", "scan faile" };
-
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    QRandomGenerator random(20261218);
-    QByteArray line;
-    for (int i = 0; i < lines; ++i) {
-        const int second = i * 7;
-        line =
-            QStringLiteral(
-                R"({"userName":"%1","computerName":"%2","fileName":"%3_%4.%5","scanTime":"2026-%6-%7 %8:%9:%10","scanResult":"%11"})"
-                "\n")
-                .arg(distinctUsers > 0 ? QStringLiteral("user%1").arg(random.bounded(distinctUsers),
-                                                                      5, 10, QLatin1Char('0'))
-                                       : QLatin1String(users[random.bounded(6)]),
-                     QLatin1String(computers[random.bounded(5)]),
-                     QString::fromUtf8(names[random.bounded(7)]))
-                .arg(i, 7, 10, QLatin1Char('0'))
-                .arg(QLatin1String(extensions[random.bounded(4)]))
-                .arg(1 + (second / 2592000) % 12, 2, 10, QLatin1Char('0'))
-                .arg(1 + (second / 86400) % 28, 2, 10, QLatin1Char('0'))
-                .arg((second / 3600) % 24, 2, 10, QLatin1Char('0'))
-                .arg((second / 60) % 60, 2, 10, QLatin1Char('0'))
-                .arg(second % 60, 2, 10, QLatin1Char('0'))
-                .arg(QLatin1String(results[random.bounded(5)]))
-                .toUtf8();
-        file.write(line);
-    }
+    BenchLog::write(path, lines, distinctUsers);
 }
 
 [[noreturn]] static void exitWithUsage()
@@ -147,25 +109,6 @@ static void writeEmptyFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
-}
-
-static double parseOnlySeconds(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly | QIODevice::Text);
-    QElapsedTimer clock;
-    clock.start();
-    int parsed = 0;
-    Json::Reader reader;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        Json::Value value;
-        parsed += reader.parse(line.constData(), line.constData() + line.size(), value, true);
-    }
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (parsed == 0)
-        qFatal("nothing parsed");
-    return seconds;
 }
 
 // Sends the debug output (standard error) to a file while it lives.
@@ -467,7 +410,7 @@ int main(int argc, char *argv[])
         holdToCores(given, 1);
         double parse = 1e9;
         for (int run = 0; run < runs; ++run)
-            parse = std::min(parse, parseOnlySeconds(path));
+            parse = std::min(parse, BenchLog::parseOnlySeconds(path));
         for (int count : coreCounts) {
             const int cores = holdToCores(given, count);
             // A shared machine varies from run to run: each figure is the

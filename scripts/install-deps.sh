@@ -8,7 +8,9 @@
 # format and code checks and the package checks come too; --ci adds what CI
 # alone uses (mmdebstrap and autopkgtest, for the chroots of the package's
 # tests on both Debian releases, and reprepro and gnupg, for its signed apt
-# repository). Does nothing when everything is there already. No package is
+# repository); --benchmark installs the build dependencies and what the
+# benchmark uses (Xvfb for the shown window, lnav to set the start-up
+# against). Does nothing when everything is there already. No package is
 # named by a version where the unversioned one serves: the same names hold on
 # Debian 12 and 13.
 #
@@ -27,6 +29,7 @@ check=false
 case "${1:-}" in
     --build) ;;
     --ci) tools=("${test_tools[@]}" mmdebstrap autopkgtest reprepro gnupg) ;;
+    --benchmark) tools=(xvfb lnav) ;;
     --check) check=true; shift; tools=("$@") ;;
     *) tools=("${test_tools[@]}") ;;
 esac
