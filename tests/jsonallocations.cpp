@@ -177,29 +177,18 @@ QList<QStringList> JsonAllocation::writeLog(const QString &path, Kind kind)
     QByteArray log;
     QList<QStringList> rows;
     for (int i = 0; i < logLines; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        const QByteArray user = "user" + QByteArray::number(i % 7);
-        const QByteArray fileName = fileNameOf(i);
-        log += R"({"userName":")" + user + R"(","computerName":"pc)" + n + R"(","fileName":")"
-            + fileName + R"(","scanTime":"2024-05-01 10:00:)" + n
-            + R"(","scanResult":"save success")" + pages + "}\n";
-        rows << QStringList{ QString::fromLatin1(user), "pc" + QString::number(i),
-                             QString::fromLatin1(fileName),
-                             "2024-05-01 10:00:" + QString::number(i), "save success" };
+        const QString n = QString::number(i);
+        const TestRecord record{ { &Data::userName, "user" + QString::number(i % 7) },
+                                 { &Data::computerName, "pc" + n },
+                                 { &Data::fileName, QString::fromLatin1(fileNameOf(i)) },
+                                 { &Data::scanTime, "2024-05-01 10:00:" + n },
+                                 { &Data::scanResult, "save success" } };
+        QByteArray line = record.line();
+        line.insert(line.size() - 1, pages);
+        log += line + '\n';
+        rows << record.row();
     }
     if (!writeFile(path, log))
         return {};
-    return rows;
-}
-
-QList<QStringList> JsonAllocation::rowsOf(const QList<Data> &records)
-{
-    QList<QStringList> rows;
-    for (const Data &record : records) {
-        QStringList texts;
-        for (const DataColumn &column : dataColumns)
-            texts << record.*column.field;
-        rows << texts;
-    }
     return rows;
 }

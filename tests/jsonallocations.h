@@ -57,8 +57,6 @@ inline constexpr int logLines = 3 * int(LoadingTuning().chunkLines);
 // leaves to it; for the decoding they are of the service's shape, read
 // directly. The rows of its records.
 QList<QStringList> writeLog(const QString &path, Kind kind);
-// The texts of records, row by row, in the columns' order.
-QList<QStringList> rowsOf(const QList<Data> &records);
 
 } // namespace JsonAllocation
 

@@ -5,6 +5,7 @@
 #include "flatrecord.h"
 #include "flatrecordcheck.h"
 #include "recordparser.h"
+#include "testrecord.h"
 
 #include <QTest>
 
@@ -29,12 +30,15 @@ void TestFlatRecord::readsOnlyWhatTheReaderReadsAlike_data()
     // parse.
     QTest::addColumn<QStringList>("texts");
 
-    const QStringList empty{ "", "", "", "", "" };
-    const QStringList alice{ "alice", "", "", "", "" };
-    const QByteArray record = R"({"userName":"alice","computerName":"PC-7","fileName":"扫描.pdf",)"
-                              R"("scanTime":"2026-01-02 03:04:05","scanResult":"save success"})";
-    const QStringList recordTexts{ "alice", "PC-7", "扫描.pdf", "2026-01-02 03:04:05",
-                                   "save success" };
+    const QStringList empty = TestRecord().row();
+    const QStringList alice = TestRecord{ { &Data::userName, "alice" } }.row();
+    const TestRecord service{ { &Data::userName, "alice" },
+                              { &Data::computerName, "PC-7" },
+                              { &Data::fileName, "扫描.pdf" },
+                              { &Data::scanTime, "2026-01-02 03:04:05" },
+                              { &Data::scanResult, "save success" } };
+    const QByteArray record = service.line();
+    const QStringList recordTexts = service.row();
     const QStringList refused;
 
     // clang-format off
@@ -47,7 +51,7 @@ void TestFlatRecord::readsOnlyWhatTheReaderReadsAlike_data()
     QTest::newRow("empty object with blanks") << QByteArray("  { \t }  \n") << true << empty;
     QTest::newRow("members in another order, others between")
         << QByteArray(R"({"scanResult":"r","other":"o","userName":"alice","":"","x":"1","x":"2"})")
-        << true << QStringList{ "alice", "", "", "", "r" };
+        << true << TestRecord{ { &Data::userName, "alice" }, { &Data::scanResult, "r" } }.row();
     QTest::newRow("empty values")
         << QByteArray(R"({"userName":"","fileName":""})") << true << empty;
     QTest::newRow("keys of another case or spelling name no column")
@@ -55,31 +59,30 @@ void TestFlatRecord::readsOnlyWhatTheReaderReadsAlike_data()
         << true << empty;
     QTest::newRow("bytes that are no UTF-8")
         << QByteArray("{\"userName\":\"a\xff\xfe" "b\",\"fileName\":\"\xe6\x89\"}") << true
-        << QStringList{ QString::fromUtf8("a\xff\xfe" "b"), "", QString::fromUtf8("\xe6\x89"), "",
-                        "" };
+        << TestRecord{ { &Data::userName, QString::fromUtf8("a\xff\xfe" "b") }, { &Data::fileName, QString::fromUtf8("\xe6\x89") } }.row();
 
     // Left to the reader, which accepts them.
     QTest::newRow("escaped quote") << QByteArray(R"({"userName":"a\"b"})") << false
-                                   << QStringList{ "a\"b", "", "", "", "" };
+                                   << TestRecord{ { &Data::userName, "a\"b" } }.row();
     QTest::newRow("escaped NUL ends the text")
-        << QByteArray(R"({"userName":"ab\u0000cd"})") << false << QStringList{ "ab", "", "", "", "" };
+        << QByteArray(R"({"userName":"ab\u0000cd"})") << false << TestRecord{ { &Data::userName, "ab" } }.row();
     QTest::newRow("key spelled with escapes") << QByteArray(R"({"user\u004eame":"alice"})") << false
                                               << alice;
     QTest::newRow("control byte in a value")
-        << QByteArray("{\"userName\":\"a\tb\"}") << false << QStringList{ "a\tb", "", "", "", "" };
+        << QByteArray("{\"userName\":\"a\tb\"}") << false << TestRecord{ { &Data::userName, "a\tb" } }.row();
     QTest::newRow("NUL byte in a value")
-        << QByteArray("{\"userName\":\"ab\0cd\"}", 20) << false << QStringList{ "ab", "", "", "", "" };
+        << QByteArray("{\"userName\":\"ab\0cd\"}", 20) << false << TestRecord{ { &Data::userName, "ab" } }.row();
     QTest::newRow("numbers") << QByteArray(R"({"userName":3,"fileName":-,"scanTime":1e2})") << false
-                             << QStringList{ "3", "", "0", "100.0", "" };
+                             << TestRecord{ { &Data::userName, "3" }, { &Data::fileName, "0" }, { &Data::scanTime, "100.0" } }.row();
     QTest::newRow("true, false, null")
         << QByteArray(R"({"userName":true,"computerName":false,"fileName":null})") << false
-        << QStringList{ "true", "false", "", "", "" };
+        << TestRecord{ { &Data::userName, "true" }, { &Data::computerName, "false" } }.row();
     QTest::newRow("array and object values")
         << QByteArray(R"({"userName":["a"],"fileName":{"a":"b"},"scanTime":"t"})") << false
-        << QStringList{ "", "", "", "t", "" };
+        << TestRecord{ { &Data::scanTime, "t" } }.row();
     QTest::newRow("a column's key twice: the last value")
         << QByteArray(R"({"userName":"a","userName":"b","fileName":"f","fileName":7})") << false
-        << QStringList{ "b", "", "7", "", "" };
+        << TestRecord{ { &Data::userName, "b" }, { &Data::fileName, "7" } }.row();
     QTest::newRow("comments")
         << QByteArray(R"(/* a */ {/* b */ "userName":/* c */"alice" /* d */} // e)") << false
         << alice;
@@ -135,7 +138,7 @@ void TestFlatRecord::readsOnlyWhatTheReaderReadsAlike()
     QCOMPARE(parser.parse(line.constData(), line.size(), record), !texts.isEmpty());
     QCOMPARE(parser.parseWithJsonReader(line.constData(), line.size(), readersRecord),
              !texts.isEmpty());
-    for (int column = 0; column < texts.size(); ++column) {
+    for (int column = 0; column < dataColumnCount && !texts.isEmpty(); ++column) {
         const QString &text = record.*dataColumns[column].field;
         QCOMPARE(text, texts[column]);
         QVERIFY(!text.isNull());

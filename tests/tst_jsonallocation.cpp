@@ -68,7 +68,7 @@ void TestJsonAllocation::workerHandsOverCallingThreadThrows()
         Records consumer;
         read(consumer);
         allocationsOfARead = counted.made();
-        QCOMPARE(JsonAllocation::rowsOf(consumer.records), rows);
+        QCOMPARE(rowsOf(consumer.records), rows);
         if (kind == JsonAllocation::Kind::Decoding)
             QCOMPARE(allocationsOfARead, JsonAllocation::logLines);
     }
@@ -77,12 +77,12 @@ void TestJsonAllocation::workerHandsOverCallingThreadThrows()
     Records consumer;
     if (chunkLines > 0) {
         read(consumer);
-        QCOMPARE(JsonAllocation::rowsOf(consumer.records), rows);
+        QCOMPARE(rowsOf(consumer.records), rows);
     } else {
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, read(consumer));
         QVERIFY(!consumer.records.isEmpty());
         QVERIFY(consumer.records.size() < JsonAllocation::logLines);
-        QCOMPARE(JsonAllocation::rowsOf(consumer.records), rows.first(consumer.records.size()));
+        QCOMPARE(rowsOf(consumer.records), rows.first(consumer.records.size()));
     }
     QCOMPARE(failingOne.failed(), 1);
     QVERIFY(!quiet.messages().contains(QStringLiteral("parse fail")));
