@@ -23,6 +23,7 @@ test_tools=(
     xvfb xauth x11-utils xdotool imagemagick openbox
     clang libclang-rt-dev clang-format clazy clang-tidy
     lintian devscripts appstream desktop-file-utils passwd shellcheck reuse
+    sway grim wtype
 )
 # What the viewer needs at run time besides: Qt's Wayland platform, its
 # platform on a Wayland session (the package depends on it).
