@@ -24,6 +24,7 @@ test_tools=(
     clang libclang-rt-dev clang-format clazy clang-tidy
     lintian devscripts appstream desktop-file-utils passwd shellcheck reuse
     sway grim wtype
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 # What the viewer needs at run time besides: Qt's Wayland platform, its
 # platform on a Wayland session (the package depends on it).
