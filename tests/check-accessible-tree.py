@@ -61,9 +61,16 @@ def descendants(node, depth=0):
             yield from descendants(child, depth + 1)
 
 
+# The roles by AT-SPI's constants: their names change between its versions
+# ("push button" on Debian 12, "button" on 13).
+DIALOG, FRAME, TEXT, PASSWORD_TEXT, BUTTON, TABLE, CELL = (
+    pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT,
+    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TABLE, pyatspi.ROLE_TABLE_CELL)
+
+
 def find(root, role, name=None):
     for node, _ in descendants(root):
-        if node.getRoleName() == role and (name is None or node.name == name):
+        if node.getRole() == role and (name is None or node.name == name):
             return node
     return None
 
@@ -127,58 +134,62 @@ try:
     viewer = subprocess.Popen([program], env=environment,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    # Every focus change, as the screen reader hears of it.
+    # Every focus change, as the screen reader hears of it: role and name,
+    # and as text.
     focused = []
+    heard = []
 
     def on_focus(event):
         if event.detail1:
-            focused.append(f"[{event.source.getRoleName()}] \"{event.source.name}\"")
+            focused.append((event.source.getRole(), event.source.name))
+            heard.append(f"[{event.source.getRoleName()}] \"{event.source.name}\"")
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
     if not check(pump(20, lambda: (app := application()) is not None
-                      and find(app, "dialog", "登录") is not None), "the login dialog is there"):
+                      and find(app, DIALOG, "登录") is not None), "the login dialog is there"):
         sys.exit(1)
-    login = find(application(), "dialog", "登录")
+    login = find(application(), DIALOG, "登录")
     pump(1)
     print("\nThe login dialog:\n" + tree(login) + "\n")
-    for label, role in (("用户名", "text"), ("密码", "password text")):
+    for label, role in (("用户名", TEXT), ("密码", PASSWORD_TEXT)):
         field = find(login, role, label)
-        check(field is not None, f"a field of the role \"{role}\" named \"{label}\"")
+        check(field is not None, f"a field of its role named \"{label}\"")
         if field is not None:
             check([target.name for target in labels_of(field)] == [label],
                   f"the field \"{label}\" is labelled by the label \"{label}\"")
-    check(find(login, "push button", "登录") is not None, "the login button is named 登录")
-    check(focused[-1:] == ["[text] \"用户名\""], f"the user-name field has the focus ({focused[-1:]})")
+    check(find(login, BUTTON, "登录") is not None, "the login button is named 登录")
+    check(focused[-1:] == [(TEXT, "用户名")],
+          f"the user-name field has the focus ({heard[-1:]})")
 
     keys("登录", "tekul", "-k", "Tab", "8073", "-k", "Return")
-    del focused[:]
-    if not check(pump(20, lambda: find(application(), "frame", "tavro扫描日志") is not None),
+    del focused[:], heard[:]
+    if not check(pump(20, lambda: find(application(), FRAME, "tavro扫描日志") is not None),
                  "the main window is there"):
         sys.exit(1)
     # Whatever Qt tells at the window's showing, the cell comes last.
     pump(2)
-    window = find(application(), "frame", "tavro扫描日志")
+    window = find(application(), FRAME, "tavro扫描日志")
     print("\nThe main window:\n" + tree(window) + "\n")
-    print("Focus events since the login: " + ", ".join(focused) + "\n")
-    table = find(window, "table")
+    print("Focus events since the login: " + ", ".join(heard) + "\n")
+    table = find(window, TABLE)
     check(table is not None and table.name == "扫描日志", "the table is named 扫描日志")
     check(table is not None and table.description.startswith("扫描日志的记录"),
           "the table says what its rows are")
-    check(focused[-1:] == ["[table cell] \"zhangsan\""],
+    check(focused[-1:] == [(CELL, "zhangsan")],
           "the first cell is announced as focused once the window shows")
     for name, description in (("刷新", "重新读取扫描日志。"), ("关闭", "关闭扫描日志查看器。"),
                               ("清除列表", "清空扫描日志文件：其中的记录将被删除。")):
-        button = find(window, "push button", name)
+        button = find(window, BUTTON, name)
         check(button is not None and button.description == description,
               f"the button \"{name}\" says what it does")
 
     # To "refreash" and back: the current cell again.
     keys("tavro扫描日志", "-k", "Tab")
-    pump(5, lambda: focused[-1:] == ["[push button] \"刷新\""])
+    pump(5, lambda: focused[-1:] == [(BUTTON, "刷新")])
     keys("tavro扫描日志", "-k", "shift+Tab")
-    check(pump(5, lambda: focused[-1:] == ["[table cell] \"zhangsan\""]),
-          f"Shift+Tab back to the table announces its current cell ({focused[-1:]})")
+    check(pump(5, lambda: focused[-1:] == [(CELL, "zhangsan")]),
+          f"Shift+Tab back to the table announces its current cell ({heard[-1:]})")
 
     # From the table to "close", which Space runs.
     keys("tavro扫描日志", "-k", "Tab", "-k", "Tab", "-k", "space")
