@@ -16,9 +16,11 @@
 #
 # Each directory holds its release's upload, the .changes of a binary build
 # with the files it names (scripts/release-entry.sh, then dpkg-buildpackage
-# -b), and in previous/ the package of the previous version built on that
-# release. The chroots come from the Debian mirror that this machine's apt
-# uses and live under /tmp.
+# -b), in previous/ the package of the previous version built on that
+# release, and in local/ the .changes of a local build, with its files
+# (scripts/test-package.sh with TAVRO_PACKAGE_OUTPUT keeps both), which the
+# repository must refuse. The chroots come from the Debian mirror that this
+# machine's apt uses and live under /tmp.
 #
 # Needs root (mmdebstrap, chroot, mounts). Every mount is made in a mount
 # namespace of this script's own, so that none outlives it.
@@ -56,7 +58,7 @@ started=$(date +%s)
 
 # The upload of each release: its .changes, which must name that release,
 # and the version of the package in it.
-declare -A changes versions previous
+declare -A changes versions previous local_builds
 for i in "${!suites[@]}"; do
     suite=${suites[$i]}
     dir=${uploads[$i]}
@@ -69,6 +71,9 @@ for i in "${!suites[@]}"; do
     files=("$dir"/previous/"${package}"_*.deb)
     [[ ${#files[@]} -eq 1 && -f ${files[0]} ]] || fail "not one previous package of $package in $dir/previous"
     previous[$suite]=${files[0]}
+    files=("$dir"/local/"${package}"_*.changes)
+    [[ ${#files[@]} -eq 1 && -f ${files[0]} ]] || fail "not one .changes of a local build of $package in $dir/local"
+    local_builds[$suite]=${files[0]}
 done
 [ "${changes[bookworm]##*/}" != "${changes[trixie]##*/}" ] || fail "both releases' uploads are ${changes[bookworm]##*/}"
 
@@ -97,10 +102,18 @@ SignWith: $fingerprint
 
 END
 done >"$repository/conf/distributions"
-# An upload for another release is refused.
+# An upload for another release, and a local build, are refused.
 if reprepro -b "$repository" include trixie "${changes[bookworm]}" >"$work/wrong.log" 2>&1; then
     fail "reprepro put the bookworm upload into trixie"
 fi
+for suite in "${suites[@]}"; do
+    for build in "${local_builds[@]}"; do
+        if reprepro -b "$repository" include "$suite" "$build" >"$work/local.log" 2>&1; then
+            fail "reprepro put the local build ${build##*/} into $suite"
+        fi
+        grep -qF "UNRELEASED" "$work/local.log" || { cat "$work/local.log"; fail "reprepro refused ${build##*/} for another reason"; }
+    done
+done
 for suite in "${suites[@]}"; do
     reprepro -b "$repository" include "$suite" "${changes[$suite]}" >"$work/include-$suite.log" 2>&1 \
         || { cat "$work/include-$suite.log"; fail "reprepro refused the $suite upload ${changes[$suite]##*/}"; }
