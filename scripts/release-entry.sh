@@ -9,10 +9,11 @@
 # distribution is the release (bookworm, trixie). dpkg-buildpackage -b then
 # writes that distribution into the .changes, and names the .changes and the
 # .buildinfo after that version, so that each release's upload is its own.
-# The source's entry names UNRELEASED, as a build without this entry (a
-# local one) shows it: here it takes the release's name too, which the
-# upload's changelog then shows. Run it in the copy of the tree that is
-# built, not in a clone that is committed from.
+# The source's entry, and its debian/NEWS entry if it has one, name
+# UNRELEASED, as a build without this entry (a local one) shows them: here
+# they take the release's name too, which the upload's changelog and
+# NEWS.Debian then show. Run it in the copy of the tree that is built, not
+# in a clone that is committed from.
 #
 #     scripts/release-entry.sh [--rebuild N REASON]
 #
@@ -68,4 +69,7 @@ fi
     sed "1s/^\($source ($source_version)\) UNRELEASED;/\1 $codename;/" debian/changelog
 } >debian/changelog.new
 mv debian/changelog.new debian/changelog
+if [ -f debian/NEWS ]; then
+    sed -i "1s/^\($source ($source_version)\) UNRELEASED;/\1 $codename;/" debian/NEWS
+fi
 echo "debian/changelog: $source $version for $codename"
