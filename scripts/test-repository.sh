@@ -4,13 +4,16 @@
 #
 # Publishes the uploads of both Debian releases into one apt repository,
 # made with reprepro and signed with a key made for this run, as a vendor
-# publishes them, then uses it in a chroot of each release, with apt
-# checking the signature (scripts/repository-client.sh): the key and the
-# source as README.Debian gives them, an install from the repository, a
-# purge with an empty log that leaves /opt, and an upgrade by apt from the
-# previous version that keeps the scan log and a changed credential; on
-# Debian 12 then the upgrade of the whole system to Debian 13 through the
-# repository, which keeps them too.
+# publishes them (with the conf/distributions of README.Debian), which must
+# refuse an upload for another release and a local build; then uses it in
+# a minimal chroot of each release, with apt checking the signature
+# (scripts/repository-client.sh): README.Debian's commands as they stand,
+# which install the tools they need, add the key and the source and
+# install the package from the repository (README.md gives the same
+# commands), a purge with an empty log that leaves /opt, and an upgrade by
+# apt from the previous version that keeps the scan log and a changed
+# credential; on Debian 12 then the upgrade of the whole system to Debian
+# 13 through the repository, which keeps them too.
 #
 #     scripts/test-repository.sh BOOKWORM_DIR TRIXIE_DIR
 #
@@ -18,9 +21,9 @@
 # with the files it names (scripts/release-entry.sh, then dpkg-buildpackage
 # -b), in previous/ the package of the previous version built on that
 # release, and in local/ the .changes of a local build, with its files
-# (scripts/test-package.sh with TAVRO_PACKAGE_OUTPUT keeps both), which the
-# repository must refuse. The chroots come from the Debian mirror that this
-# machine's apt uses and live under /tmp.
+# (scripts/test-package.sh with TAVRO_PACKAGE_OUTPUT keeps both). The
+# chroots come from the Debian mirror that this machine's apt uses and live
+# under /tmp.
 #
 # Needs root (mmdebstrap, chroot, mounts). Every mount is made in a mount
 # namespace of this script's own, so that none outlives it.
@@ -90,18 +93,14 @@ other_fingerprint=$(new_key 'Another archive <another@tavro.example>')
 [[ -n $fingerprint && -n $other_fingerprint ]] || fail "gpg made no key"
 repository=$work/repository
 install -d "$repository/conf"
-for suite in "${suites[@]}"; do
-    cat <<END
-Origin: Tavro
-Label: Tavro
-Codename: $suite
-Architectures: amd64
-Components: main
-Description: Tavro scan log viewer for Debian $suite
-SignWith: $fingerprint
-
-END
-done >"$repository/conf/distributions"
+# README.Debian's conf/distributions, a paragraph for each release, with
+# this run's key.
+sed -n '/^    Origin: /,/^    SignWith: /{s/^    //;s/^SignWith: FINGERPRINT$/SignWith: '"$fingerprint"'/;/^SignWith: /G;p}' \
+    debian/README.Debian >"$repository/conf/distributions"
+[ "$(sed -n 's/^Codename: //p' "$repository/conf/distributions" | paste -sd ' ')" = "${suites[*]}" ] \
+    || fail "README.Debian's conf/distributions is not for ${suites[*]}: $(cat "$repository/conf/distributions")"
+[ "$(grep -c "^SignWith: $fingerprint\$" "$repository/conf/distributions")" -eq "${#suites[@]}" ] \
+    || fail "README.Debian's conf/distributions signs not every release with SignWith: FINGERPRINT"
 # An upload for another release, and a local build, are refused.
 if reprepro -b "$repository" include trixie "${changes[bookworm]}" >"$work/wrong.log" 2>&1; then
     fail "reprepro put the bookworm upload into trixie"
@@ -126,24 +125,45 @@ gpg --batch --armor --export "$other_fingerprint" >"$work/other-keyring.asc"
 chmod -R a+rX "$repository"
 echo "   $(seconds "$started") s"
 
-# Each release in a chroot of its own: the repository is at a path of the
-# chroot, the previous version's package beside it.
+# The administrator's commands: README.Debian's, in its section on the
+# vendor's repository, as they stand, but for the repository's address,
+# which is a path of the chroot here. README.md gives the same commands.
+address=https://tavro.example/debian
+commands() { # FILE: the commands of README.Debian, or of README.md's block
+    local fence='```'
+    case "$1" in
+        *README.Debian) sed -n "/^The vendor's apt repository\$/,/^Making and publishing the repository\$/s/^    //p" "$1" ;;
+        *README.md) sed -n "/^### From the vendor's apt repository\$/,/^#/p" "$1" \
+            | sed -n "/^${fence}sh\$/,/^${fence}\$/p" | sed '1d;$d' ;;
+    esac | sed 's/  *# .*$//'
+}
+readme_commands=$(commands debian/README.Debian)
+[ "$(grep -cF "$address" <<<"$readme_commands")" -eq 2 ] \
+    || fail "README.Debian's commands do not name $address twice: $readme_commands"
+[ "$(commands README.md)" = "$readme_commands" ] \
+    || fail "README.md's commands are not README.Debian's: $(diff <(commands README.md) <(echo "$readme_commands"))"
+
+# Each release in a chroot of its own, of the release's minimal system: the
+# repository is at a path of the chroot, the previous version's package
+# beside it.
 for suite in "${suites[@]}"; do
     step_started=$(date +%s)
     next=()
     [ "$suite" != bookworm ] || next=(trixie "${versions[trixie]}")
     echo "== the repository on $suite${next:+, then the upgrade to ${next[0]}}"
     root=$work/$suite
-    make_chroot "$suite" "$root" "$work/mmdebstrap-$suite.log" ca-certificates || fail "mmdebstrap $suite"
+    make_chroot "$suite" "$root" "$work/mmdebstrap-$suite.log" "" || fail "mmdebstrap $suite"
     mount_system "$root"
     install -d "$root/srv/tavro-apt" "$root/srv/previous"
     cp -a "$repository/dists" "$repository/pool" "$repository/tavro-archive-keyring.asc" "$root/srv/tavro-apt/"
     cp "${previous[$suite]}" "$root/srv/previous/"
     cp "$work/other-keyring.asc" "$root/srv/"
     install -m 0755 scripts/repository-client.sh "$root/srv/repository-client.sh"
+    printf '%s\n' "${readme_commands//"$address"/file:///srv/tavro-apt}" >"$root/srv/readme-commands.sh"
     chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 \
-        /srv/repository-client.sh file:/srv/tavro-apt /srv/tavro-apt/tavro-archive-keyring.asc /srv/other-keyring.asc \
+        /srv/repository-client.sh /srv/readme-commands.sh "$fingerprint" file:///srv/tavro-apt \
+        /srv/tavro-apt/tavro-archive-keyring.asc /srv/other-keyring.asc \
         "${versions[$suite]}" "/srv/previous/${previous[$suite]##*/}" "${next[@]}" \
         || fail "the repository on $suite"
     remove_chroot "$root"
