@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -108,6 +109,10 @@ MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     // The window opens with the focus in the table, not on the first button
     // of the focus order: one key press must not empty the log unasked.
     table->setFocus(Qt::OtherFocusReason);
+    // Return and Enter press the button that has the focus, as Space does,
+    // as in a dialog.
+    for (QPushButton *button : { ui->btn_clear, ui->btn_refreash, ui->btn_close })
+        button->setAutoDefault(true);
     // A read cut short before the window was shown (the first one, before
     // the login) is told once the window is on screen, above its rows.
     new ShowWatcher(this, [this] {
@@ -135,23 +140,26 @@ void MainWindow::load(const QString &path)
     WaitCursor busy(isVisible());
     QFile file(path);
     shortReadUntold = false;
+    // A log that cannot be read leaves the rows on screen: their records go
+    // aside, for the next load to compare the log with.
     if (!QFile::exists(path)) { // unlike the member, false for a link to nothing
-        records.clear();
+        shownRows.setAside(records);
         return;
     }
     if (!isRegularFileOrMissing(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        records.clear();
+        shownRows.setAside(records);
         qDebug() << "Can't open the file!" << Qt::endl;
         return;
     }
-    // The records, rows and header of the previous load go once the reading
-    // has begun (TableRows).
+    // The rows of the chunks that did not change since the last load stay;
+    // the rest are set, added or removed as the reading goes (TableRows).
     QTableWidget *table = ui->showTable;
     const TableViewState viewState(*table);
-    TableRows rows(table, headerLabels, records, file.size(), saveSuccessText, saveFailText);
+    TableRows rows(table, headerLabels, records, shownRows, file.size(), saveSuccessText,
+                   saveFailText);
     bool readInFull = true;
     try {
-        ScanLog::read(file, rows);
+        ScanLog::read(file, rows, shownRows.chunks);
     } catch (const std::bad_alloc &) {
         // Memory ran short where no other thread could take over: the
         // records read so far stay, and the operator learns that the log

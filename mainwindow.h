@@ -5,6 +5,7 @@
 #define MAINWINDOW_H
 
 #include "data.h"
+#include "shownrows.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -51,6 +52,8 @@ private:
     QString scanFailText;
     Ui::MainWindow *ui;
     const QString scanLogPath;
+    // What the next load needs to know of the rows on screen.
+    ShownRows shownRows;
     // The last read was cut short while the window was hidden.
     bool shortReadUntold = false;
 };

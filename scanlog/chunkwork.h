@@ -15,9 +15,12 @@ class RecordParser;
 namespace ChunkWork {
 
 // Parses the lines of chunk, up to the first that does not parse, and makes
-// their echo when echo can take it as plain bytes. It can run again on the
-// same chunk, after a failure on another thread, say: its lines stay.
-void parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo);
+// their echo when echo can take it as plain bytes; where known holds the
+// chunk's very lines, it only tells how many of them count, and the chunk is
+// held. It can run again on the same chunk, after a failure on another
+// thread, say: its lines stay.
+void parse(ScanLogChunk &chunk, RecordParser &parser, const DebugOutputBuffer &echo,
+           const KnownChunks &known);
 
 // Has the consumer make the rows of the parsed chunk.
 void makeRows(ScanLogChunk &chunk, ScanLogConsumer &consumer);
@@ -28,7 +31,7 @@ void echo(const ScanLogChunk &chunk, DebugOutputBuffer &echo);
 
 // Reads the rest of the log on the calling thread alone.
 void readAlone(LineSource &source, RecordParser &parser, DebugOutputBuffer &echo,
-               ScanLogConsumer &consumer);
+               ScanLogConsumer &consumer, const KnownChunks &known);
 
 } // namespace ChunkWork
 

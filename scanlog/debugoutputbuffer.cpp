@@ -68,7 +68,8 @@ void bufferMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 } // namespace
 
 DebugOutputBuffer::DebugOutputBuffer()
-    : localIsUtf8(QStringLiteral("\u00e9\u6587").toLocal8Bit() == "\xc3\xa9\xe6\x96\x87")
+    : silent(!QLoggingCategory::defaultCategory()->isDebugEnabled())
+    , localIsUtf8(QStringLiteral("\u00e9\u6587").toLocal8Bit() == "\xc3\xa9\xe6\x96\x87")
 {
     // Installing a handler answers with the one it replaces, and with Qt's
     // default handler itself when none was installed: this finds both.
@@ -100,7 +101,7 @@ DebugOutputBuffer::DebugOutputBuffer()
 
 QByteArray DebugOutputBuffer::plainOutput(const QString &message) const
 {
-    if (message.isEmpty() && !emptyPrintsLine)
+    if (silent || (message.isEmpty() && !emptyPrintsLine))
         return QByteArray();
     QByteArray bytes = message.toLocal8Bit();
     bytes += '\n';
@@ -109,6 +110,8 @@ QByteArray DebugOutputBuffer::plainOutput(const QString &message) const
 
 void DebugOutputBuffer::addPlainOutputOfUtf8(QByteArray &bytes, QByteArrayView utf8) const
 {
+    if (silent)
+        return;
     // Valid UTF-8 comes out as it went in: no need to decode and encode it.
     if (!localIsUtf8 || !utf8.isValidUtf8()) {
         bytes += plainOutput(QString::fromUtf8(utf8));

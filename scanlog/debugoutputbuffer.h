@@ -21,8 +21,12 @@ public:
 
     // True when this buffer is in charge and a debug message reaches
     // standard error as nothing but its text in the local 8-bit encoding and
-    // a line end: its bytes can then be made anywhere, by plainOutput.
-    bool takesPlainOutput() const { return plain; }
+    // a line end, or when debug messages reach nothing at all (the logging
+    // rules turn them off: Qt drops them before any handler): its bytes can
+    // then be made anywhere, by plainOutput.
+    bool takesPlainOutput() const { return plain || silent; }
+    // Debug messages print nothing: their plain output is no bytes.
+    bool printsNothing() const { return silent; }
     // The bytes of a debug message with the text message. Safe on any thread.
     QByteArray plainOutput(const QString &message) const;
     // Adds to bytes those of a debug message with the text that utf8 reads
@@ -37,6 +41,7 @@ private:
     // The handler to put back, or nullptr when nothing was replaced.
     QtMessageHandler replaced = nullptr;
     bool plain = false;
+    const bool silent;
     // An empty message prints nothing with some message patterns.
     bool emptyPrintsLine = true;
     // Text reaches standard error as UTF-8, as Qt's local 8-bit encoding is

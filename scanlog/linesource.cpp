@@ -107,5 +107,6 @@ bool LineSource::nextByReadLine(QByteArray &bytes, QList<qsizetype> &lineEnds)
         bytes += file.readLine();
         lineEnds.append(bytes.size());
     }
+    givenLines += lineEnds.size();
     return !lineEnds.isEmpty();
 }

@@ -31,6 +31,9 @@ public:
     // file, with nothing put.
     bool next(QByteArray &bytes, QList<qsizetype> &lineEnds);
 
+    // The lines given so far.
+    qint64 linesGiven() const { return givenLines; }
+
 private:
     void refill(qsizetype begin);
     bool nextByReadLine(QByteArray &bytes, QList<qsizetype> &lineEnds);
@@ -43,7 +46,7 @@ private:
     QByteArray block;
     qsizetype position = 0;
     qsizetype carriageReturn = -1;
-    qsizetype givenLines = 0;
+    qint64 givenLines = 0;
     bool atEnd = false;
     bool byReadLine = false;
 };

@@ -52,10 +52,11 @@ int workerThreadsWithin(const LoadingTuning &tuning, qint64 logSize)
     return AddressSpace::workersThatFit(workerThreadsFor(tuning, logSize), logSize);
 }
 
-void readWith(int threads, LineSource &source, DebugOutputBuffer &echo, ScanLogConsumer &consumer)
+void readWith(int threads, LineSource &source, DebugOutputBuffer &echo, ScanLogConsumer &consumer,
+              const KnownChunks &known)
 {
     if (threads > 0) {
-        ThreadedRead threaded(threads, echo, consumer);
+        ThreadedRead threaded(threads, echo, consumer, known);
         if (threaded.hasWorkers()) {
             threaded.run(source);
             return;
@@ -63,7 +64,7 @@ void readWith(int threads, LineSource &source, DebugOutputBuffer &echo, ScanLogC
     }
     consumer.begin();
     RecordParser parser;
-    ChunkWork::readAlone(source, parser, echo, consumer);
+    ChunkWork::readAlone(source, parser, echo, consumer, known);
 }
 
 } // namespace
@@ -85,7 +86,7 @@ int ScanLog::workerThreads(qint64 logSize)
     return workerThreadsWithin(ScanLog::tuning(), logSize);
 }
 
-void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
+void ScanLog::read(QFile &file, ScanLogConsumer &consumer, const KnownChunks &known)
 {
     // Some editors and tools put a byte-order mark before the first record.
     // It is looked for on the descriptor: peeking would fill the file's
@@ -107,5 +108,5 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer)
     // Every line is echoed; written one by one, the echo would cost about
     // as much as reading the log.
     DebugOutputBuffer echo;
-    readWith(threads, source, echo, consumer);
+    readWith(threads, source, echo, consumer, known);
 }

@@ -5,6 +5,7 @@
 #define SCANLOG_H
 
 #include "data.h"
+#include "knownchunks.h"
 #include "loadingtuning.h"
 
 #include <QByteArray>
@@ -32,7 +33,15 @@ struct ScanLogChunk
     // After parsing, the last line is the first one that does not parse,
     // when there is one.
     QList<qsizetype> lineEnds;
-    // One record for each line that parsed.
+    // The lines of the log before this chunk's.
+    qint64 firstLine = 0;
+    // Which lines the chunk holds, and how many of them counted, once parsed.
+    ChunkDigest digest;
+    // The very lines of a chunk that the consumer holds from an earlier
+    // read: they were not parsed again, records is empty, and the consumer
+    // has their rows already.
+    bool held = false;
+    // One record for each line that parsed, unless held.
     QList<Data> records;
     // The chunk ends with a line that does not parse: the log ends there.
     bool stopped = false;
@@ -41,6 +50,9 @@ struct ScanLogChunk
     QByteArray echo;
     bool echoMade = false;
     std::unique_ptr<ScanLogRows> rows;
+
+    // The rows the chunk gives: one for each line that parsed.
+    qsizetype rowCount() const { return lineEnds.size() - (stopped ? 1 : 0); }
 };
 
 // Receives what the reading gives.
@@ -54,7 +66,7 @@ public:
     virtual void begin() {}
     // Called once for each chunk, once its lines are parsed and begin() has
     // returned, on any thread, perhaps on several at once: it may touch
-    // nothing but records and what it returns.
+    // nothing but records (empty for a held chunk) and what it returns.
     virtual std::unique_ptr<ScanLogRows> prepare(QList<Data> &records) = 0;
     // Called for each chunk in file order, once prepared, before take(), on
     // the thread that echoes the chunks (not the calling thread while there
@@ -97,8 +109,10 @@ public:
 
     // Reads file, open for reading in text mode and not read from yet, and
     // hands every chunk to consumer. A UTF-8 byte-order mark before the
-    // first line is skipped.
-    static void read(QFile &file, ScanLogConsumer &consumer);
+    // first line is skipped. A chunk of the same lines as one of known (the
+    // chunks whose rows the consumer holds from an earlier read of the log)
+    // is echoed but not parsed again, and comes held.
+    static void read(QFile &file, ScanLogConsumer &consumer, const KnownChunks &known = {});
 };
 
 #endif // SCANLOG_H

@@ -10,9 +10,11 @@
 
 #include <new>
 
-ThreadedRead::ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer)
+ThreadedRead::ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer,
+                           const KnownChunks &known)
     : echo(echo)
     , consumer(consumer)
+    , known(known)
     , echoWhenParsed(echo.takesPlainOutput())
     , unparsedInFlight(size_t(LoadingTuning::chunksInFlight(threads)))
     // An echo made on the calling thread needs the lines of every chunk
@@ -46,7 +48,7 @@ void ThreadedRead::run(LineSource &source)
         // alone.
         stopThreads();
         consumer.begin();
-        ChunkWork::readAlone(source, ownParser(), echo, consumer);
+        ChunkWork::readAlone(source, ownParser(), echo, consumer, known);
         return;
     }
     consumer.begin();
@@ -164,6 +166,7 @@ void ThreadedRead::fill(LineSource &source)
         // Only this thread changes read: it needs no lock to be read here.
         Job &job = slot(read);
         job = Job();
+        job.chunk.firstLine = source.linesGiven();
         more = source.next(job.chunk.bytes, job.chunk.lineEnds);
         if (!more)
             break;
@@ -229,7 +232,7 @@ void ThreadedRead::work()
                 if (makingRows)
                     ChunkWork::makeRows(job.chunk, consumer);
                 else
-                    ChunkWork::parse(job.chunk, workerParser, echo);
+                    ChunkWork::parse(job.chunk, workerParser, echo, known);
             } catch (...) {
                 lock.lock();
                 if (!makingRows)
@@ -282,13 +285,13 @@ void ThreadedRead::readOnAlone(LineSource &source)
             return;
     }
     if (more && handed < end)
-        ChunkWork::readAlone(source, ownParser(), echo, consumer);
+        ChunkWork::readAlone(source, ownParser(), echo, consumer, known);
 }
 
 void ThreadedRead::handOver(Job &job)
 {
     if (job.state != Job::Parsed) {
-        ChunkWork::parse(job.chunk, ownParser(), echo);
+        ChunkWork::parse(job.chunk, ownParser(), echo, known);
         job.state = Job::Parsed;
         job.rowsMade = false;
     }

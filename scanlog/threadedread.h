@@ -39,7 +39,9 @@ class RecordParser;
 class ThreadedRead
 {
 public:
-    ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer);
+    // Passes over the chunks of known as ChunkWork::parse does.
+    ThreadedRead(int threads, DebugOutputBuffer &echo, ScanLogConsumer &consumer,
+                 const KnownChunks &known);
     ~ThreadedRead();
 
     bool hasWorkers() const { return !workers.empty(); }
@@ -88,6 +90,7 @@ private:
 
     DebugOutputBuffer &echo;
     ScanLogConsumer &consumer;
+    const KnownChunks &known;
     // Made by the feeding thread, when the echo can be made on any thread.
     const bool echoWhenParsed;
     // Chunks read and not parsed yet, at most: a few a worker.

@@ -42,6 +42,8 @@ private slots:
     void currentCellAndScrollPosition();
     void currentCellFramedAfterEachCommand_data();
     void currentCellFramedAfterEachCommand();
+    void refreshFollowsTheEndOfTheLog();
+    void returnAndEnterPressTheFocusedButton();
     void toolTipsOfCutTexts_data();
     void toolTipsOfCutTexts();
     void longToolTipsFitTheScreen_data();
@@ -394,7 +396,8 @@ void TestEndToEndWindow::currentCellFramedAfterEachCommand()
 
     // On "refreash", the focus elsewhere, the frame stays in the inactive
     // colours, after Space and a click alike, and after a refresh of a
-    // longer and of a shorter log, which moves it to the last row.
+    // longer and of a shorter log, which moves it to the last row; where
+    // the last row was in view, the frame on it follows the log's end.
     QVERIFY(pressKey(QStringLiteral("Tab")));
     QTRY_COMPARE(QApplication::focusWidget(), refresh);
     QTRY_VERIFY(framedAt(table, 2, 1, QPalette::Inactive));
@@ -413,7 +416,7 @@ void TestEndToEndWindow::currentCellFramedAfterEachCommand()
     QVERIFY(clickOn(refresh));
     QTRY_COMPARE(reads(), 5);
     QTRY_COMPARE(QApplication::focusWidget(), refresh);
-    QTRY_VERIFY(framedAt(table, 1, 1, QPalette::Inactive));
+    QTRY_VERIFY(framedAt(table, 39, 1, QPalette::Inactive));
 
     // "clear list" refused (a folder in place of the log): its warning
     // answered with Space, then with a click, the frame is where it was.
@@ -427,7 +430,7 @@ void TestEndToEndWindow::currentCellFramedAfterEachCommand()
         QTRY_COMPARE(answer.text, QStringLiteral("操作文件失败"));
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QTRY_COMPARE(QApplication::focusWidget(), clear);
-        QTRY_VERIFY(framedAt(table, 1, 1, QPalette::Inactive));
+        QTRY_VERIFY(framedAt(table, 39, 1, QPalette::Inactive));
     }
     QCOMPARE(reads(), 5);
 
@@ -453,6 +456,119 @@ void TestEndToEndWindow::currentCellFramedAfterEachCommand()
     QVERIFY(clickOn(table->viewport()));
     QTRY_COMPARE(QApplication::focusWidget(), table);
     QTRY_VERIFY(framedAt(table, table->currentRow(), table->currentColumn(), QPalette::Active));
+}
+
+// Some of the table's last row shows in its viewport.
+static bool lastRowShown(const QTableWidget *table)
+{
+    const int last = table->rowCount() - 1;
+    const QRect row = table->visualRect(table->model()->index(last, 0));
+    return last >= 0 && row.isValid() && row.intersects(table->viewport()->rect());
+}
+
+static bool appendRecords(const QString &path, int first, int count)
+{
+    QByteArray records;
+    for (int line = first; line < first + count; ++line)
+        records += "{\"fileName\":\"appended_" + QByteArray::number(line) + ".pdf\"}\n";
+    QFile log(path);
+    return log.open(QIODevice::Append) && log.write(records) == records.size();
+}
+
+// A refresh of a log that grew shows its new last row where the last row was
+// in view, and a current cell there goes along, as in a terminal; elsewhere
+// the view and the current cell stay where they were.
+void TestEndToEndWindow::refreshFollowsTheEndOfTheLog()
+{
+    QVERIFY(writeFile(logPath(), numberedLog(5000)));
+    const DebugCapture echo;
+    MainWindow window(logPath());
+    QVERIFY(showActive(window));
+    QTableWidget *table = tableOf(window);
+    auto *refresh = window.findChild<QPushButton *>(QStringLiteral("btn_refreash"));
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    QVERIFY(!lastRowShown(table));
+
+    // At the end, the operator refreshes from the keyboard.
+    QVERIFY(pressKey(QStringLiteral("ctrl+End")));
+    QTRY_COMPARE(table->currentRow(), 4999);
+    QTRY_VERIFY(lastRowShown(table));
+    const int column = table->currentColumn();
+    QVERIFY(appendRecords(logPath(), 5001, 10));
+    QVERIFY(pressKey(QStringLiteral("Tab")));
+    QTRY_COMPARE(QApplication::focusWidget(), refresh);
+    QVERIFY(pressKey(QStringLiteral("space")));
+    QTRY_COMPARE(table->rowCount(), 5010);
+    QTRY_COMPARE(table->currentRow(), 5009);
+    QTRY_VERIFY(lastRowShown(table));
+    QTRY_VERIFY(framedAt(table, 5009, column, QPalette::Inactive));
+
+    // In the middle of the log, a refresh keeps the place.
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    const int middle = table->verticalScrollBar()->value();
+    QVERIFY(appendRecords(logPath(), 5011, 10));
+    QVERIFY(clickOn(refresh));
+    QTRY_COMPARE(table->rowCount(), 5020);
+    QTest::qWait(50);
+    QCOMPARE(table->verticalScrollBar()->value(), middle);
+    QCOMPARE(table->currentRow(), 5009);
+    QVERIFY(!lastRowShown(table));
+
+    // A short table shows its last row: the new rows come into view, the
+    // current cell above them stays.
+    QVERIFY(writeFile(logPath(), numberedLog(2)));
+    QVERIFY(clickOn(refresh));
+    QTRY_COMPARE(table->rowCount(), 2);
+    QVERIFY(clickOn(table->viewport()));
+    QVERIFY(pressKey(QStringLiteral("ctrl+Home")));
+    QTRY_COMPARE(table->currentRow(), 0);
+    QVERIFY(appendRecords(logPath(), 3, 100));
+    QVERIFY(clickOn(refresh));
+    QTRY_COMPARE(table->rowCount(), 102);
+    QTRY_VERIFY(lastRowShown(table));
+    QCOMPARE(table->currentRow(), 0);
+}
+
+// Return and the keypad's Enter press the button that has the focus, as
+// Space does: each of the three runs its command.
+void TestEndToEndWindow::returnAndEnterPressTheFocusedButton()
+{
+    QVERIFY(writeFile(logPath(), numberedLog(3)));
+    const DebugCapture echo;
+    MainWindow window(logPath());
+    QVERIFY(showActive(window));
+    QTableWidget *table = tableOf(window);
+    auto *refresh = window.findChild<QPushButton *>(QStringLiteral("btn_refreash"));
+    auto *clear = window.findChild<QPushButton *>(QStringLiteral("btn_clear"));
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+
+    QVERIFY(pressKey(QStringLiteral("Tab")));
+    QTRY_COMPARE(QApplication::focusWidget(), refresh);
+    for (const char *key : { "Return", "KP_Enter" }) {
+        const int rows = table->rowCount();
+        QVERIFY(appendRecords(logPath(), rows + 1, 1));
+        QVERIFY(pressKey(QLatin1String(key)));
+        QTRY_COMPARE(table->rowCount(), rows + 1);
+        QCOMPARE(QApplication::focusWidget(), refresh);
+    }
+
+    // From "refreash", Tab goes to "close", then round to "clear list".
+    QVERIFY(pressKey(QStringLiteral("Tab")) && pressKey(QStringLiteral("Tab")));
+    QTRY_COMPARE(QApplication::focusWidget(), clear);
+    {
+        BoxAnswer answer(false);
+        QVERIFY(pressKey(QStringLiteral("Return")));
+        QTRY_COMPARE(answer.text, QStringLiteral("清除成功"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(readFile(logPath()), QByteArray());
+
+    QVERIFY(pressKey(QStringLiteral("shift+Tab")));
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 window.findChild<QPushButton *>(QStringLiteral("btn_close")));
+    QVERIFY(pressKey(QStringLiteral("KP_Enter")));
+    QTRY_VERIFY(!window.isVisible());
 }
 
 void TestEndToEndWindow::toolTipsOfCutTexts_data()

@@ -41,15 +41,16 @@ static QByteArray logOf(int lines)
 }
 
 // Reads the log at path into table and records as the main window's load
-// does: the rows and records of the last read go once the reading has begun.
-static void loadInto(QTableWidget &table, QList<Data> &records, const QString &path)
+// does, with shown what the load before left of the rows.
+static void loadInto(QTableWidget &table, QList<Data> &records, ShownRows &shown,
+                     const QString &path)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const DebugCapture capture;
-    TableRows rows(&table, {}, records, file.size(), QStringLiteral("save success"),
+    TableRows rows(&table, {}, records, shown, file.size(), QStringLiteral("save success"),
                    QStringLiteral("save faile"));
-    ScanLog::read(file, rows);
+    ScanLog::read(file, rows, shown.chunks);
     rows.finish();
 }
 
@@ -59,7 +60,8 @@ static QList<QStringList> tableFrom(const QString &path, qsizetype chunkLines, Q
 {
     const LoadingPath loading(chunkLines);
     QTableWidget table(0, dataColumnCount);
-    loadInto(table, records, path);
+    ShownRows shown;
+    loadInto(table, records, shown, path);
     return tableRows(table);
 }
 
@@ -102,17 +104,18 @@ void TestTableRows::secondReadIntoTheFilledTable()
     const LoadingPath loading(7);
     QTableWidget table(0, dataColumnCount);
     QList<Data> records;
+    ShownRows shown;
     for (int read = 0; read < 2; ++read) {
-        loadInto(table, records, path);
+        loadInto(table, records, shown, path);
         QCOMPARE(tableRows(table), plain);
         QCOMPARE(records.size(), lines);
     }
     QVERIFY(writeFile(path, QByteArray()));
-    loadInto(table, records, path);
+    loadInto(table, records, shown, path);
     QCOMPARE(table.rowCount(), 0);
     QVERIFY(records.isEmpty());
     QVERIFY(writeFile(path, logOf(lines)));
-    loadInto(table, records, path);
+    loadInto(table, records, shown, path);
     QCOMPARE(tableRows(table), plain);
 }
 
@@ -138,7 +141,8 @@ void TestTableRows::logThatGrewReadIntoTheSameList()
     const LoadingPath loading(LoadingTuning().chunkLines);
     QTableWidget table(0, dataColumnCount);
     QList<Data> records;
-    loadInto(table, records, path);
+    ShownRows shown;
+    loadInto(table, records, shown, path);
     QCOMPARE(records.size(), lines);
     const Data *const storage = records.constData();
     const int appended = lines / 20;
@@ -146,7 +150,7 @@ void TestTableRows::logThatGrewReadIntoTheSameList()
     QVERIFY(log.open(QIODevice::Append));
     QVERIFY(log.write(recordsOf(lines, appended)) > 0);
     log.close();
-    loadInto(table, records, path);
+    loadInto(table, records, shown, path);
     QCOMPARE(records.size(), lines + appended);
     QCOMPARE(records.constData(), storage);
     QCOMPARE(records.last().fileName,

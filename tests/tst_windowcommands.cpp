@@ -36,6 +36,8 @@ private slots:
     void refreshOfALogGoneKeepsTheOldRows_data();
     void refreshOfALogGoneKeepsTheOldRows();
     void closeHidesTheWindow();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
     void boxesAnsweredAsTheCaseChooses_data();
     void boxesAnsweredAsTheCaseChooses();
 
@@ -216,6 +218,44 @@ void TestWindowCommands::closeHidesTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QPushButton *>(QStringLiteral("btn_close"))->click();
     QVERIFY(!window.isVisible());
+}
+
+void TestWindowCommands::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char *button : { "btn_refreash", "btn_clear", "btn_close" }) {
+        for (const auto &[keyName, key] :
+             { std::pair{ "Return", Qt::Key_Return }, std::pair{ "keypad's Enter", Qt::Key_Enter },
+               std::pair{ "Space", Qt::Key_Space } })
+            QTest::addRow("%s, %s", button, keyName) << QString::fromLatin1(button) << int(key);
+    }
+}
+
+// Return and the keypad's Enter press the button with the focus, as Space
+// does: each runs its command.
+void TestWindowCommands::keysPressTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n"));
+    MainWindow window(logPath());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *pushButton = window.findChild<QPushButton *>(button);
+    pushButton->setFocus();
+    QVERIFY(writeFile(logPath(), "{\"userName\":\"a\"}\n{\"userName\":\"b\"}\n"));
+
+    MessageBoxCloser closer(QMessageBox::Ok);
+    QTest::keyClick(pushButton, Qt::Key(key));
+    if (button == QLatin1String("btn_refreash")) {
+        QCOMPARE(tableOf(window)->rowCount(), 2);
+    } else if (button == QLatin1String("btn_clear")) {
+        QCOMPARE(closer.boxes.size(), 1);
+        QCOMPARE(readFile(logPath()), QByteArray());
+    } else {
+        QVERIFY(!window.isVisible());
+    }
 }
 
 void TestWindowCommands::boxesAnsweredAsTheCaseChooses_data()

@@ -50,25 +50,26 @@ public:
 } // namespace
 
 TableRows::TableRows(QTableWidget *table, const QStringList &headerLabels, QList<Data> &records,
-                     qint64 logSize, const QString &saveSuccessText, const QString &saveFailText)
+                     ShownRows &shown, qint64 logSize, const QString &saveSuccessText,
+                     const QString &saveFailText)
     : table(table)
     , headerLabels(headerLabels)
     , records(records)
+    , shown(shown)
     , logSize(logSize)
     , saveSuccessText(saveSuccessText)
     , saveFailText(saveFailText)
 {
+    // The records of the rows on screen, which the new ones are compared
+    // with, even where the last load found no log.
+    shown.takeBack(records);
 }
 
 void TableRows::begin()
 {
-    // Nothing is drawn until the load returns: the records and items of the
-    // previous load go now, while the first chunks are parsed, so that they
-    // and the new ones are not held at once. The emptied rows stay for the
-    // new items (removing and adding a million rows costs the views a pass
-    // over them each); those left over go at the end.
-    records.clear();
-    table->clear();
+    // The table ends as an emptied one filled anew would: no cell selected,
+    // the current cell for the caller to put back, the headers set again.
+    table->selectionModel()->clear();
     table->setHorizontalHeaderLabels(headerLabels);
 }
 
@@ -113,7 +114,12 @@ qint64 TableRows::roomFor(const Progress &progress) const
 // the list grows first, and then takes the records without failing.
 void TableRows::arrange(ScanLogChunk &chunk)
 {
-    const Progress next = arranged.with(chunk, chunk.records.size());
+    const Progress next = arranged.with(chunk, chunk.rowCount());
+    if (chunk.held) {
+        // Its records are those of its rows, in the list already.
+        arranged = next;
+        return;
+    }
     // Each growth copies the list into a larger one: once the rows of the
     // log can be guessed, it grows at once to the rows the rest of the log
     // likely holds, with room to spare for a log that grows between reads,
@@ -127,7 +133,32 @@ void TableRows::arrange(ScanLogChunk &chunk)
         if (before >= LoadingTuning::rowGuessFromLines)
             HeapRelease::releaseFreeMemory();
     }
-    records.append(std::move(chunk.records));
+    // The rows the table has already keep each cell whose text is the same:
+    // the new item for it goes. The other records come after them.
+    Q_ASSERT(records.size() >= arranged.rows);
+    auto *items = static_cast<ChunkItems *>(chunk.rows.get());
+    const qsizetype kept = qMin<qsizetype>(records.size() - arranged.rows, chunk.records.size());
+    Data *shownRecord = records.data() + arranged.rows;
+    for (qsizetype row = 0; row < kept; ++row, ++shownRecord) {
+        Data &record = chunk.records[row];
+        for (int column = 0; column < dataColumnCount; ++column) {
+            QString &shownText = (*shownRecord).*dataColumns[column].field;
+            QString &text = record.*dataColumns[column].field;
+            QTableWidgetItem *&item = items->items[size_t(row) * dataColumnCount + column];
+            if (shownText == text) {
+                delete item;
+                item = nullptr;
+            } else {
+                shownText = std::move(text);
+            }
+        }
+    }
+    if (kept == 0) {
+        records.append(std::move(chunk.records));
+    } else {
+        for (qsizetype row = kept; row < chunk.records.size(); ++row)
+            records.append(std::move(chunk.records[row]));
+    }
     chunk.records = QList<Data>();
     arranged = next;
 }
@@ -136,15 +167,15 @@ void TableRows::arrange(ScanLogChunk &chunk)
 // sets the items not set yet.
 void TableRows::take(ScanLogChunk &chunk)
 {
-    auto *items = static_cast<ChunkItems *>(chunk.rows.get());
-    const Progress next = taken.with(chunk, qint64(items->items.size()) / dataColumnCount);
+    const Progress next = taken.with(chunk, chunk.rowCount());
     if (next.rows > table->rowCount()) {
         // Each change of the row count costs the views a pass over their
         // rows: the table grows ahead of the rows, to those the rest of the
         // log likely holds.
         table->setRowCount(int(qMin<qint64>(INT_MAX, roomFor(next))));
     }
-    {
+    if (!chunk.held) {
+        auto *items = static_cast<ChunkItems *>(chunk.rows.get());
         // The view learns of the new items in one go, when all are set.
         // A sorting table would move rows at each setItem and tell the
         // view of the new order through the very signals blocked here.
@@ -157,10 +188,13 @@ void TableRows::take(ScanLogChunk &chunk)
                 if (QTableWidgetItem *cell = items->items[item]) {
                     table->setItem(row, column, cell);
                     items->items[item] = nullptr;
+                    firstSetRow = qMin(firstSetRow, row);
+                    lastSetRow = row;
                 }
             }
         }
     }
+    takenChunks.chunks.append(chunk.digest);
     taken = next;
 }
 
@@ -170,6 +204,7 @@ void TableRows::finish()
     const int rows = int(taken.rows);
     records.resize(rows);
     table->setRowCount(rows);
+    shown.chunks = std::move(takenChunks);
     // The list keeps the room of the last load's records for the next one
     // (emptying it keeps it), and the allocator the memory of its rows,
     // unless this load keeps far fewer: then both go back to the system.
@@ -177,8 +212,9 @@ void TableRows::finish()
         records.squeeze();
         HeapRelease::releaseFreeMemory();
     }
-    if (rows == 0)
+    if (firstSetRow > qMin(lastSetRow, rows - 1))
         return;
     QAbstractItemModel *model = table->model();
-    emit model->dataChanged(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1));
+    emit model->dataChanged(model->index(firstSetRow, 0),
+                            model->index(qMin(lastSetRow, rows - 1), model->columnCount() - 1));
 }

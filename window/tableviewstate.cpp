@@ -9,11 +9,27 @@
 #include <QScrollBar>
 #include <QTableView>
 
+namespace {
+
+// Some of the last row shows in the viewport.
+bool showsLastRow(const QTableView &table)
+{
+    const int rows = table.model()->rowCount();
+    if (rows == 0)
+        return false;
+    const int top = table.rowViewportPosition(rows - 1);
+    return top < table.viewport()->height() && top + table.rowHeight(rows - 1) > 0;
+}
+
+} // namespace
+
 TableViewState::TableViewState(const QTableView &table)
     : currentRow(table.currentIndex().row())
     , currentColumn(table.currentIndex().column())
     , horizontalScroll(table.horizontalScrollBar()->value())
     , verticalScroll(table.verticalScrollBar()->value())
+    , lastRowInView(showsLastRow(table))
+    , currentInLastRow(currentRow >= 0 && currentRow == table.model()->rowCount() - 1)
 {
 }
 
@@ -32,11 +48,15 @@ void TableViewState::restore(QTableView &table) const
     if (rows == 0 || model->columnCount() == 0)
         return;
     const bool hadCurrent = currentRow >= 0 && currentColumn >= 0;
+    const int row = currentInLastRow && lastRowInView ? rows - 1 : qMin(currentRow, rows - 1);
     const QModelIndex current = hadCurrent
-        ? model->index(qMin(currentRow, rows - 1), qMin(currentColumn, model->columnCount() - 1))
+        ? model->index(row, qMin(currentColumn, model->columnCount() - 1))
         : model->index(0, 0);
     table.selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     // After the current cell, which scrolls itself into view.
     table.horizontalScrollBar()->setValue(horizontalScroll);
-    table.verticalScrollBar()->setValue(verticalScroll);
+    if (lastRowInView)
+        table.scrollToBottom();
+    else
+        table.verticalScrollBar()->setValue(verticalScroll);
 }
