@@ -101,16 +101,19 @@ sed -n '/^    Origin: /,/^    SignWith: /{s/^    //;s/^SignWith: FINGERPRINT$/Si
     || fail "README.Debian's conf/distributions is not for ${suites[*]}: $(cat "$repository/conf/distributions")"
 [ "$(grep -c "^SignWith: $fingerprint\$" "$repository/conf/distributions")" -eq "${#suites[@]}" ] \
     || fail "README.Debian's conf/distributions signs not every release with SignWith: FINGERPRINT"
-# An upload for another release, and a local build, are refused.
-if reprepro -b "$repository" include trixie "${changes[bookworm]}" >"$work/wrong.log" 2>&1; then
-    fail "reprepro put the bookworm upload into trixie"
-fi
+# An upload for another release, and a local build (for UNRELEASED), are
+# refused for the distribution their .changes names.
+refused() { # SUITE CHANGES
+    if reprepro -b "$repository" include "$1" "$2" >"$work/refused.log" 2>&1; then
+        fail "reprepro put ${2##*/} into $1"
+    fi
+    grep -qF ".changes put in a distribution not listed within it!" "$work/refused.log" \
+        || { cat "$work/refused.log"; fail "reprepro refused ${2##*/} for $1 for another reason"; }
+}
+refused trixie "${changes[bookworm]}"
 for suite in "${suites[@]}"; do
     for build in "${local_builds[@]}"; do
-        if reprepro -b "$repository" include "$suite" "$build" >"$work/local.log" 2>&1; then
-            fail "reprepro put the local build ${build##*/} into $suite"
-        fi
-        grep -qF "UNRELEASED" "$work/local.log" || { cat "$work/local.log"; fail "reprepro refused ${build##*/} for another reason"; }
+        refused "$suite" "$build"
     done
 done
 for suite in "${suites[@]}"; do
