@@ -10,14 +10,16 @@
 # refusal of the repository under another key; a purge with an empty log,
 # which leaves /opt; the previous version installed from its own package,
 # a changed credential and records in the scan log, then an upgrade by apt
-# from the repository that keeps both. With NEXT, the system is then
+# from the repository that keeps both and gives the log a new
+# installation's owner, group and mode. With NEXT, the system is then
 # upgraded to that release through the repository, as Debian's release
 # notes say, and keeps them too.
 #
 #     repository-client.sh COMMANDS FINGERPRINT REPOSITORY KEY OTHER_KEY VERSION PREVIOUS.deb [NEXT NEXT_VERSION]
 #
 # COMMANDS is the file of README.Debian's commands, for the repository at
-# REPOSITORY (file:///srv/tavro-apt), FINGERPRINT that of its key, KEY the
+# REPOSITORY (as apt names it: file:/srv/tavro-apt), FINGERPRINT that of
+# its key, KEY the
 # public key and OTHER_KEY another one, VERSION the version of the package
 # that the repository has for this release, PREVIOUS.deb the previous
 # version's package for this release.
@@ -80,6 +82,8 @@ below_top=${scan_dir#"$top"/}
 below_top=${below_top%%/*}
 
 step "apt refuses the repository signed with another key than its source names"
+# Without the repository's lists, which apt would go on using otherwise.
+rm -f /var/lib/apt/lists/"$(tr / _ <<<"${repository#file:}")"_*
 install -m 0644 "$other_key" "$keyring"
 if apt-get -q update >"$logs/update-other-key.log" 2>&1 \
     || ! grep -qF "E: The repository '$repository $codename InRelease' is not signed." "$logs/update-other-key.log"; then
@@ -107,8 +111,15 @@ printf '{"userName":"operator","password":"%s"}\n' "$(printf %s 's3cret' | base6
 printf '%s\n' '{"userName":"u1","computerName":"c","fileName":"a.pdf","scanTime":"t1","scanResult":"r"}' \
     '{"userName":"u2","computerName":"c","fileName":"b.pdf","scanTime":"t2","scanResult":"r"}' \
     >"$scan_dir/scanAppLog.log"
-kept() { # the contents, owners and modes of what upgrades keep
-    (cd "$scan_dir" && sha256sum auth scanAppLog.log && stat -c '%n %U:%G %a' auth scanAppLog.log)
+kept() { # what upgrades keep: the contents, and the credential's owner and mode
+    (cd "$scan_dir" && sha256sum auth scanAppLog.log && stat -c '%n %U:%G %a' auth)
+}
+# The scan log's owner and mode after an upgrade: a new installation's
+# (1.0.0 let every user read the log).
+log_as_new() {
+    local got
+    got=$(stat -c '%U:%G %a' "$scan_dir/scanAppLog.log")
+    [ "$got" = "root:$group 660" ] || fail "after the $1 the scan log is $got, not root:$group 660"
 }
 before=$(kept)
 [ "$(stat -c %G "$scan_dir/auth")" = "$group" ] || fail "the previous version's auth: $(stat -c '%U:%G %a' "$scan_dir/auth")"
@@ -117,6 +128,7 @@ step "apt-get upgrade from $previous_version to $version, from the repository, k
 apt_logged upgrade upgrade
 [ "$(installed_version)" = "$version" ] || fail "the upgrade installed $(installed_version), not $version"
 [ "$(kept)" = "$before" ] || fail "the upgrade changed them: before: $before; after: $(kept)"
+log_as_new upgrade
 
 if [ -n "$next" ]; then
     step "the upgrade of the system from $codename to $next through the repository keeps them"
@@ -129,6 +141,7 @@ if [ -n "$next" ]; then
     [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = "$next" ] || fail "the system is not $next: $(cat /etc/os-release)"
     [ "$(installed_version)" = "$next_version" ] || fail "the system upgrade left $(installed_version), not $next_version"
     [ "$(kept)" = "$before" ] || fail "the system upgrade changed them: before: $before; after: $(kept)"
+    log_as_new "system upgrade"
     missing=$(ldd "$scan_dir/$package" | grep 'not found' || true)
     [ -z "$missing" ] || fail "the upgraded program misses libraries: $missing"
 fi

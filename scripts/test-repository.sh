@@ -165,7 +165,7 @@ for suite in "${suites[@]}"; do
     printf '%s\n' "${readme_commands//"$address"/file:///srv/tavro-apt}" >"$root/srv/readme-commands.sh"
     chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 \
-        /srv/repository-client.sh /srv/readme-commands.sh "$fingerprint" file:///srv/tavro-apt \
+        /srv/repository-client.sh /srv/readme-commands.sh "$fingerprint" file:/srv/tavro-apt \
         /srv/tavro-apt/tavro-archive-keyring.asc /srv/other-keyring.asc \
         "${versions[$suite]}" "/srv/previous/${previous[$suite]##*/}" "${next[@]}" \
         || fail "the repository on $suite"
