@@ -11,7 +11,10 @@
 //     texts recur sharing one item's data each;
 //   - the work of a refresh on one core: reading, parsing and decoding the
 //     log into records, making the items from them on one thread, and the
-//     floor.
+//     floor;
+//   - the read floor: the log's bytes read with read() in blocks of 1 MiB on
+//     one thread, from the page cache, the least a refresh that looks at
+//     every byte of the log takes.
 // A run before the three empties the items the program's own load made.
 #include "data.h"
 #include "datacolumns.h"
@@ -32,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -67,6 +71,22 @@ QList<Data> parseLog(double &seconds)
     }
     seconds = secondsOf(clock);
     return records;
+}
+
+// The seconds that reading the log's bytes takes, 1 MiB at a time.
+double readSeconds()
+{
+    const int log = open(InstallSettings::scanLogPath(), O_RDONLY | O_CLOEXEC);
+    if (log < 0)
+        ProbeSupport::fail("cannot read the scan log");
+    std::vector<char> block(size_t(1) << 20);
+    QElapsedTimer clock;
+    clock.start();
+    while (read(log, block.data(), block.size()) > 0) {
+    }
+    const double seconds = secondsOf(clock);
+    close(log);
+    return seconds;
 }
 
 // The items of records' cells, row after row, made on a thread of their own.
@@ -111,6 +131,7 @@ protected:
 
         const int runs = 3;
         double bestParse = 1e9, bestItems = 1e9, bestClear = 1e9, bestSet = 1e9, bestFloor = 1e9;
+        double bestRead = 1e9;
         for (int run = 0; run <= runs; ++run) {
             double parse, making;
             QList<Data> records = parseLog(parse);
@@ -134,19 +155,22 @@ protected:
             const double setting = secondsOf(clock);
             table->doItemsLayout();
             table->repaint();
+            const double reading = readSeconds();
             if (run == 0)
                 continue;
             printf("floor run %d: parse and decode %.3f s, items on one thread %.3f s, clear "
-                   "%.3f s, setItem %.3f s\n",
-                   run, parse, making, clearing, setting);
+                   "%.3f s, setItem %.3f s, read %.4f s\n",
+                   run, parse, making, clearing, setting, reading);
             fflush(stdout);
             bestParse = std::min(bestParse, parse);
             bestItems = std::min(bestItems, making);
             bestClear = std::min(bestClear, clearing);
             bestSet = std::min(bestSet, setting);
             bestFloor = std::min(bestFloor, clearing + setting);
+            bestRead = std::min(bestRead, reading);
         }
         printf("floor: %.3f s (clear %.3f s, setItem %.3f s)\n", bestFloor, bestClear, bestSet);
+        printf("read floor: %.4f s\n", bestRead);
         printf("one-core work: %.3f s (parse and decode %.3f s, items %.3f s, floor %.3f s)\n",
                bestParse + bestItems + bestFloor, bestParse, bestItems, bestFloor);
         fflush(stdout);

@@ -2,13 +2,15 @@
 // SPDX-License-Identifier: MIT
 
 // Linked into the benchmark's refresh build of the program only: logs in,
-// lets the main window draw, then clicks "refreash" three times on the log as
-// it is, and once each after appending 1, 10 and 1,000 records to it, and once
-// while a writer appends a record every 2 ms, as the scanning service does;
-// then "clear list". It prints on standard output the peak resident memory of
-// the process after each step, the time of each refresh until the window is
-// drawn again and the processor time the process spent on it, and the
-// resident memory after the clear. Then it ends the process.
+// lets the main window draw, then clicks "refreash" three times each: on the
+// log as it is; after appending 1, 10 and 1,000 records to it; after
+// rewriting a record in the middle of it, its length kept; while a writer
+// appends a record every 2 ms, as the scanning service does; and after
+// replacing it by other records of the same size (the benchmark's other
+// log, and back). Then "clear list". It prints on standard output, for each
+// refresh, its kind, its time until the window is drawn again, the
+// processor time the process spent on it and the peak resident memory after
+// it, and the resident memory after the clear. Then it ends the process.
 #include "installsettings.h"
 #include "probesupport.h"
 
@@ -20,6 +22,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -27,6 +30,11 @@
 #include <unistd.h>
 
 namespace {
+
+QString logPath()
+{
+    return QFile::decodeName(InstallSettings::scanLogPath());
+}
 
 QByteArray appendedRecord(int number)
 {
@@ -38,11 +46,42 @@ QByteArray appendedRecord(int number)
 void appendRecords(int count)
 {
     static int appended = 0;
-    QFile log(QFile::decodeName(InstallSettings::scanLogPath()));
+    QFile log(logPath());
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         ProbeSupport::fail("cannot append to the scan log");
     for (int i = 0; i < count; ++i)
         log.write(appendedRecord(++appended));
+}
+
+// Changes the case of the first letter of the file name of the record in
+// the middle of the log, in place: the same length, another text.
+void rewriteMiddleRecord()
+{
+    const int log = open(InstallSettings::scanLogPath(), O_RDWR | O_CLOEXEC);
+    if (log < 0)
+        ProbeSupport::fail("cannot rewrite the scan log");
+    const off_t middle = lseek(log, 0, SEEK_END) / 2;
+    char bytes[4096];
+    const ssize_t got = pread(log, bytes, sizeof bytes, middle);
+    const QByteArray around(bytes, int(qMax<ssize_t>(got, 0)));
+    const QByteArray member = "\"fileName\":\"";
+    const qsizetype at = around.indexOf(member, around.indexOf('\n') + 1);
+    if (at < 0)
+        ProbeSupport::fail("no record in the middle of the scan log");
+    char letter = around.at(at + member.size());
+    letter = char(letter ^ 0x20);
+    if (pwrite(log, &letter, 1, middle + at + member.size()) != 1)
+        ProbeSupport::fail("cannot rewrite the scan log");
+    close(log);
+}
+
+// Puts the benchmark's log of variant (0 or 1) in place of the scan log.
+void replaceLog(int variant)
+{
+    const QString path = logPath();
+    QFile::remove(path);
+    if (!QFile::copy(path + QStringLiteral(".variant%1").arg(variant), path))
+        ProbeSupport::fail("cannot replace the scan log");
 }
 
 // The log writer, a process of its own (a fork of this one would make the
@@ -72,23 +111,33 @@ protected:
         printf("window shown: peak %.0f MiB\n", ProbeSupport::peakResidentMiB());
         fflush(stdout);
         this->window = window;
-        for (int refresh = 1; refresh <= 3; ++refresh)
-            steps.append(
-                Step{ "refresh " + QByteArray::number(refresh) + " of the log as it is", {} });
+        const auto threeOf = [this](const QByteArray &kind, std::function<void(int)> before,
+                                    bool whileWriting = false) {
+            for (int run = 0; run < 3; ++run)
+                steps.append(Step{ kind,
+                                   [before, run] {
+                                       if (before)
+                                           before(run);
+                                   },
+                                   whileWriting });
+        };
+        threeOf("nothing changed", {});
         for (int count : { 1, 10, 1000 }) {
-            steps.append(Step{ "refresh after appending " + QByteArray::number(count)
-                                   + (count == 1 ? " record" : " records"),
-                               [count] { appendRecords(count); } });
+            threeOf(QByteArray::number(count) + (count == 1 ? " record" : " records") + " appended",
+                    [count](int) { appendRecords(count); });
         }
-        steps.append(Step{ "refresh while a writer appends a record every 2 ms", {} });
+        threeOf("a record rewritten in the middle", [](int) { rewriteMiddleRecord(); });
+        threeOf("while a writer appends every 2 ms", {}, true);
+        threeOf("replaced by other records", [](int run) { replaceLog(run % 2 == 0 ? 1 : 0); });
         QTimer::singleShot(0, this, &RefreshProbe::nextStep);
     }
 
 private:
     struct Step
     {
-        QByteArray label;
+        QByteArray kind;
         std::function<void()> before;
+        bool whileWriting;
     };
 
     void nextStep()
@@ -98,11 +147,9 @@ private:
             return;
         }
         const Step step = steps.takeFirst();
-        if (step.before)
-            step.before();
-        const bool whileWriting = steps.isEmpty();
-        const pid_t writer = whileWriting ? startWriter() : 0;
-        if (whileWriting)
+        step.before();
+        const pid_t writer = step.whileWriting ? startWriter() : 0;
+        if (step.whileWriting)
             usleep(20000);
         QElapsedTimer clock;
         const double processorBefore = ProbeSupport::processorSeconds();
@@ -111,10 +158,10 @@ private:
         window->repaint();
         const double seconds = clock.nsecsElapsed() / 1e9;
         const double processor = ProbeSupport::processorSeconds() - processorBefore;
-        if (whileWriting)
+        if (step.whileWriting)
             stopWriter(writer);
-        printf("%s: %.3f s until drawn, processor %.3f s, peak %.0f MiB\n", step.label.constData(),
-               seconds, processor, ProbeSupport::peakResidentMiB());
+        printf("refresh, %s: %.3f s until drawn, processor %.3f s, peak %.0f MiB\n",
+               step.kind.constData(), seconds, processor, ProbeSupport::peakResidentMiB());
         fflush(stdout);
         QTimer::singleShot(ProbeSupport::settleMs, this, &RefreshProbe::nextStep);
     }

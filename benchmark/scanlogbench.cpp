@@ -55,7 +55,9 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <fcntl.h>
 #include <limits>
 #include <sched.h>
@@ -67,7 +69,10 @@
 // The distinct user names of the generated logs; 0 for the six below.
 static int distinctUsers = 0;
 
-static void generateLog(const QString &path, int lines)
+// Variant 1 is another log of the same size, line for line: every text of
+// every record differs from variant 0's (letters in the other case, the
+// times a year later).
+static void generateLog(const QString &path, int lines, int variant = 0)
 {
     static const char *const users[] = { "zhangsan", "lisi",     "wangwu",
                                          "operator", "zhao.liu", "chen_ming" };
@@ -104,6 +109,17 @@ static void generateLog(const QString &path, int lines)
                 .arg(second % 60, 2, 10, QLatin1Char('0'))
                 .arg(QLatin1String(results[random.bounded(5)]))
                 .toUtf8();
+        if (variant == 1) {
+            const qsizetype values = line.indexOf(':');
+            for (qsizetype at = values; at < line.size(); ++at) {
+                // The texts, not the members' names before each colon.
+                if (line[at] == ',')
+                    at = line.indexOf(':', at);
+                else if (std::isalpha(uchar(line[at])))
+                    line[at] = char(line[at] ^ 0x20);
+            }
+            line.replace("\"2026-", "\"2027-");
+        }
         file.write(line);
     }
 }
@@ -268,13 +284,18 @@ static double startupMilliseconds(const QString &program, int runs, const QStrin
 }
 
 // The output of a build of the program run in the X server of DISPLAY, with
-// the benchmark's tuning; ends the benchmark when it fails.
-static QList<QByteArray> probeOutput(const char *program, const QString &echoPath)
+// the benchmark's tuning, its debug output going to echoPath, or turned off
+// as the installed launcher turns it off; ends the benchmark when it fails.
+static QList<QByteArray> probeOutput(const char *program, const QString &echoPath,
+                                     bool debugOff = false)
 {
     QProcess process;
     process.setStandardErrorFile(echoPath);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program asks for xcb itself
+    if (debugOff)
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("default.debug=false"));
     BenchTuning::putInEnvironment(ScanLog::tuning(), environment);
     process.setProcessEnvironment(environment);
     process.start(QString::fromLocal8Bit(program));
@@ -295,63 +316,134 @@ static double figureAfter(const QByteArray &line, const QByteArray &label)
     return line.mid(at + label.size()).trimmed().split(' ').first().toDouble();
 }
 
+// The target a refresh of kind is held to, as a text, and whether seconds
+// meet it: against the table's floor, the read floor and the least the work
+// allows on the cores given.
+struct Figures
+{
+    double floor;
+    double readFloor;
+    double work;
+    int cores;
+};
+
+static QByteArray target(const QByteArray &kind, double seconds, double processor,
+                         const Figures &figures)
+{
+    const auto met = [](bool held) { return held ? QByteArray(" met") : QByteArray(" NOT met"); };
+    if (kind.startsWith("replaced")) {
+        if (figures.cores <= 2) {
+            const double least = std::max(figures.floor, figures.work / figures.cores);
+            return "<= 1.25x max(floor, work / cores):" + met(seconds <= 1.25 * least);
+        }
+        return "<= 2.3x the floor:" + met(seconds <= 2.3 * figures.floor);
+    }
+    if (kind.contains("rewritten"))
+        return "<= 0.5x the floor:" + met(seconds <= 0.5 * figures.floor);
+    QByteArray held = "<= 0.5x the floor and <= 10x the read floor:"
+        + met(seconds <= 0.5 * figures.floor && seconds <= 10 * figures.readFloor);
+    if (kind.contains("appended"))
+        held += "; processor <= 0.25x the work:" + met(processor <= 0.25 * figures.work);
+    return held;
+}
+
 // Runs the floor build and then the refresh build of the program on a scan
 // log of lines lines, in the X server of DISPLAY, and prints what they
 // report (g): each refresh against the floor that the table's own way of
 // filling sets (QTableWidget::clear and setItem of items made beforehand, on
-// the GUI thread), against the least the work allows on the cores given
-// (the work of a refresh on one core shared by them, or the floor where that
-// is more), and its processor time against that work; and the peak memory
-// over the refreshes, of the log as it is and as it grows, against the peak
-// after the login.
+// the GUI thread), against the read floor (the log's bytes read on one
+// thread), against the least the work allows on the cores given (the work of
+// a refresh on one core shared by them, or the floor where that is more),
+// and its processor time against that work; the best of each kind of
+// refresh against its target; and the peak memory over the refreshes
+// against the peak after the login. The refreshes run with the debug output
+// off, as the installed launcher starts the program, and then once more with
+// it on, to /dev/null, with no target.
 static void shownWindowRun(int lines, int runs, const QString &echoPath, const cpu_set_t &given)
 {
     const QString logPath = QStringLiteral(BENCH_SCAN_DIR "scanAppLog.log");
     const int cores = CPU_COUNT(&given);
     for (int run = 0; run < runs; ++run) {
         generateLog(logPath, lines);
-        double floor = -1;
-        double work = -1;
+        Figures figures{ -1, -1, -1, cores };
         for (const QByteArray &line : probeOutput(BENCH_FLOOR_PROGRAM, echoPath)) {
             if (line.startsWith("floor:"))
-                floor = figureAfter(line, "floor:");
+                figures.floor = figureAfter(line, "floor:");
+            else if (line.startsWith("read floor:"))
+                figures.readFloor = figureAfter(line, "read floor:");
             else if (line.startsWith("one-core work:"))
-                work = figureAfter(line, "one-core work:");
+                figures.work = figureAfter(line, "one-core work:");
             else if (!line.startsWith("floor run"))
                 continue;
             printf("(g) %d lines, run %d, %s\n", lines, run + 1, line.constData());
         }
-        if (floor <= 0 || work <= 0)
+        if (figures.floor <= 0 || figures.readFloor <= 0 || figures.work <= 0)
             qFatal("the floor build of the program reported no floor");
-        // Its "clear list" empties the log, and the refreshes append to it.
-        generateLog(logPath, lines);
-        const double least = std::max(floor, work / cores);
-        double peakAfterLogin = -1;
-        double peakOfRefreshes = -1;
-        for (const QByteArray &line : probeOutput(BENCH_REFRESH_PROGRAM, echoPath)) {
-            QByteArray ratios;
-            const double seconds = figureAfter(line, ":");
-            const double processor = figureAfter(line, "processor");
-            const double peak = figureAfter(line, "peak");
-            if (line.startsWith("window shown")) {
-                peakAfterLogin = peak;
-            } else if (processor >= 0) {
-                peakOfRefreshes = std::max(peakOfRefreshes, peak);
-                ratios = ": " + QByteArray::number(seconds / floor, 'f', 2) + "x the floor, "
-                    + QByteArray::number(seconds / least, 'f', 2) + "x max(floor, work / "
-                    + QByteArray::number(cores) + " cores), processor "
-                    + QByteArray::number(processor / work, 'f', 2) + "x the work";
-            } else if (line.startsWith("clear list")) {
-                const double resident = figureAfter(line, "resident");
-                ratios = ": resident " + QByteArray::number(resident / peakAfterLogin * 100, 'f', 0)
-                    + "% of the peak after the login";
+        const double least = std::max(figures.floor, figures.work / cores);
+        // The refresh build replaces the log by one of these.
+        generateLog(logPath + QStringLiteral(".variant0"), lines, 0);
+        generateLog(logPath + QStringLiteral(".variant1"), lines, 1);
+        for (const bool debugOff : { true, false }) {
+            const char *const echo = debugOff ? "debug output off" : "debug output to /dev/null";
+            // Its "clear list" empties the log, and the refreshes change it.
+            generateLog(logPath, lines);
+            double peakAfterLogin = -1;
+            double peakOfRefreshes = -1;
+            std::map<QByteArray, std::pair<double, double>> best;
+            QList<QByteArray> kinds;
+            const QList<QByteArray> output = probeOutput(
+                BENCH_REFRESH_PROGRAM,
+                debugOff ? QStringLiteral("/tmp/timing.txt") : QStringLiteral("/dev/null"),
+                debugOff);
+            for (const QByteArray &line : output) {
+                QByteArray ratios;
+                const double seconds = figureAfter(line, ":");
+                const double processor = figureAfter(line, "processor");
+                const double peak = figureAfter(line, "peak");
+                if (line.startsWith("window shown")) {
+                    peakAfterLogin = peak;
+                } else if (line.startsWith("refresh, ")) {
+                    peakOfRefreshes = std::max(peakOfRefreshes, peak);
+                    const QByteArray kind = line.mid(9, line.indexOf(':') - 9);
+                    if (!best.count(kind)) {
+                        kinds.append(kind);
+                        best[kind] = { seconds, processor };
+                    } else if (seconds < best[kind].first) {
+                        best[kind] = { seconds, processor };
+                    }
+                    ratios = ": " + QByteArray::number(seconds / figures.floor, 'f', 2)
+                        + "x the floor, " + QByteArray::number(seconds / figures.readFloor, 'f', 1)
+                        + "x the read floor, " + QByteArray::number(seconds / least, 'f', 2)
+                        + "x max(floor, work / " + QByteArray::number(cores) + " cores), processor "
+                        + QByteArray::number(processor / figures.work, 'f', 2) + "x the work";
+                } else if (line.startsWith("clear list")) {
+                    const double resident = figureAfter(line, "resident");
+                    ratios = ": resident "
+                        + QByteArray::number(resident / peakAfterLogin * 100, 'f', 0)
+                        + "% of the peak after the login";
+                }
+                printf("(g) %d lines, run %d, %s, %s%s\n", lines, run + 1, echo, line.constData(),
+                       ratios.constData());
             }
-            printf("(g) %d lines, run %d, %s%s\n", lines, run + 1, line.constData(),
-                   ratios.constData());
+            printf("(g) %d lines, run %d, %s, peak over the refreshes: %.3fx the peak after the "
+                   "login\n",
+                   lines, run + 1, echo, peakOfRefreshes / peakAfterLogin);
+            if (debugOff) {
+                for (const QByteArray &kind : kinds) {
+                    const auto [seconds, processor] = best[kind];
+                    printf("(g) %d lines, run %d, best of %s: %.3f s, %.2fx the floor, %.1fx the "
+                           "read floor, %.2fx max(floor, work / %d cores), processor %.2fx the "
+                           "work; target %s\n",
+                           lines, run + 1, kind.constData(), seconds, seconds / figures.floor,
+                           seconds / figures.readFloor, seconds / least, cores,
+                           processor / figures.work,
+                           target(kind, seconds, processor, figures).constData());
+                }
+            }
+            fflush(stdout);
         }
-        printf("(g) %d lines, run %d, peak over the refreshes: %.3fx the peak after the login\n",
-               lines, run + 1, peakOfRefreshes / peakAfterLogin);
-        fflush(stdout);
+        for (const int variant : { 0, 1 })
+            QFile::remove(logPath + QStringLiteral(".variant%1").arg(variant));
     }
     QFile::resize(logPath, 0);
 }

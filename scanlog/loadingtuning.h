@@ -9,7 +9,8 @@
 // Every figure that tunes the loading of the scan log, with its reason. The
 // first four can be set for the reads to come (ScanLog::setTuning): the tests
 // force the threaded path with them, the benchmark varies them. The rest are
-// fixed.
+// fixed. A figure that cannot work is refused, by name: when the program is
+// built (the static_asserts below) or when it is set.
 struct LoadingTuning
 {
     // Worker threads; 0 for one a core the process may run on, up to
@@ -24,6 +25,20 @@ struct LoadingTuning
     // The bytes read from the file at a time, where no carriage return asks
     // for QIODevice::readLine: large enough that reading costs few calls.
     qsizetype blockSize = qsizetype(1024) * 1024;
+
+    // The first of the four figures above that cannot work, by name, or
+    // nullptr when all can. ScanLog::setTuning refuses a tuning with one
+    // rather than mend it.
+    constexpr const char *unworkableFigure() const
+    {
+        if (threads < 0)
+            return "threads below 0";
+        if (chunkLines < 1)
+            return "chunkLines below 1";
+        if (blockSize < 1)
+            return "blockSize below 1";
+        return nullptr;
+    }
 
     // More workers make a refresh no faster: they take each other's time in
     // the allocator, and the calling thread, which empties the table and
@@ -44,12 +59,14 @@ struct LoadingTuning
         return qsizetype(threads) * chunksInFlightPerThread + 2;
     }
     // Parsed chunks wait in a ring of this many for the calling thread to
-    // take them: while it empties the table of the last read, the workers
-    // parse on, as far as the ring lets them, and make the rows of those
-    // lines once it is done. A parsed chunk of the default 1,024 lines of
-    // the service's records holds some 300 KB, which the emptying has not
-    // given back yet: more would raise the peak of a refresh.
-    static constexpr qsizetype ringChunks = 64;
+    // take them: while it sets the items of one, or empties the table of a
+    // log that was replaced, the workers parse on, as far as the ring lets
+    // them. A parsed chunk of the default 1,024 lines of the service's
+    // records holds some 700 KB with its items, beside the table of the last
+    // read that they replace: the ring holds no more than the most workers
+    // have in flight, since more would raise the peak of a refresh (64 held
+    // it at 1.05 times the peak after the login, 16 at 1.02).
+    static constexpr qsizetype ringChunks = 18;
     // The texts of a column whose texts recur (users, computers, results) are
     // decoded once each by a parser, and their items made once each a chunk,
     // up to this many distinct texts: a column of unique texts would only
@@ -88,5 +105,32 @@ struct LoadingTuning
     // are a few times as long.
     static constexpr qint64 parsedChunkBytes = qint64(2) * 1024 * 1024;
 };
+
+// The figures that cannot work, refused by name when the program is built.
+static_assert(LoadingTuning().threads >= 0, "threads: a count of workers below 0 means nothing");
+static_assert(LoadingTuning().chunkLines >= 1, "chunkLines: a chunk holds at least one line");
+static_assert(LoadingTuning().blockSize >= 1, "blockSize: a read takes at least one byte");
+static_assert(LoadingTuning::threadCap >= 2,
+              "threadCap: with fewer than 2, the calling thread would read every log alone");
+static_assert(
+    LoadingTuning::rowMakersCap >= 1,
+    "rowMakersCap: with none, no chunk would get its rows and a read would wait for ever");
+static_assert(LoadingTuning::chunksInFlightPerThread >= 1,
+              "chunksInFlightPerThread: with none, the workers would get no chunk and a read would "
+              "wait for ever");
+static_assert(LoadingTuning::ringChunks >= LoadingTuning::chunksInFlight(LoadingTuning::threadCap),
+              "ringChunks: the ring must hold the chunks in flight of the most workers");
+static_assert(LoadingTuning::rowGuessFromLines >= 1,
+              "rowGuessFromLines: a guess from no lines would divide by none");
+static_assert(LoadingTuning::rowGuessMargin >= 1 && LoadingTuning::recordRoomMargin >= 1,
+              "rowGuessMargin, recordRoomMargin: a margin below 1 would guess too few rows");
+static_assert(LoadingTuning::rowGrowthCap >= 1,
+              "rowGrowthCap: below 1, a guess would give fewer rows than the table holds");
+static_assert(LoadingTuning::releaseBelowShare >= 1,
+              "releaseBelowShare: a share of 1 in 0 or fewer means nothing");
+static_assert(LoadingTuning::readAloneBytesPerLogByte > 0 && LoadingTuning::workerChunkBytes > 0
+                  && LoadingTuning::parsedChunkBytes > 0,
+              "readAloneBytesPerLogByte, workerChunkBytes, parsedChunkBytes: with none, the "
+              "workers would take the room that a read under a limit needs");
 
 #endif // LOADINGTUNING_H

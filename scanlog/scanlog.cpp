@@ -71,6 +71,10 @@ void readWith(int threads, LineSource &source, DebugOutputBuffer &echo, ScanLogC
 
 void ScanLog::setTuning(const Tuning &tuning)
 {
+    // Only the tests and the benchmark set it: a figure that cannot work is
+    // their fault, to be named, not mended.
+    if (const char *figure = tuning.unworkableFigure())
+        qFatal("ScanLog::setTuning: %s cannot work", figure);
     const std::lock_guard<std::mutex> lock(tuningMutex);
     currentTuning = tuning;
 }
@@ -103,8 +107,7 @@ void ScanLog::read(QFile &file, ScanLogConsumer &consumer, const KnownChunks &kn
     const int threads =
         fstat(file.handle(), &status) == 0 ? workerThreadsWithin(tuning, status.st_size) : 0;
 
-    LineSource source(file, qMax<qsizetype>(1, tuning.chunkLines),
-                      qMax<qsizetype>(1, tuning.blockSize));
+    LineSource source(file, tuning.chunkLines, tuning.blockSize);
     // Every line is echoed; written one by one, the echo would cost about
     // as much as reading the log.
     DebugOutputBuffer echo;

@@ -97,7 +97,8 @@ public:
     using Tuning = LoadingTuning;
 
     // The tuning of all reads from now on (the tests force the threaded path
-    // with it).
+    // with it). A tuning with a figure that cannot work
+    // (LoadingTuning::unworkableFigure) ends the program, naming it.
     static void setTuning(const Tuning &tuning);
     static Tuning tuning();
 

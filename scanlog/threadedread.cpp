@@ -198,9 +198,6 @@ bool ThreadedRead::roomForAll() const
     return read - taken + share <= unparsedInFlight && read - handed + share <= jobs.size();
 }
 
-// With none, no chunk would get its rows and the read would wait for ever.
-static_assert(LoadingTuning::rowMakersCap >= 1, "at least one worker must make rows");
-
 bool ThreadedRead::rowsWanted() const
 {
     return begun && rowMakers < LoadingTuning::rowMakersCap && rowsNext < read

@@ -77,3 +77,20 @@ remove_chroot() { # ROOT
     done
     rm -rf --one-file-system "$1"
 }
+
+# The folder of a script that tests in one chroot: makes it under /tmp,
+# named after NAME, into the variable work, with the chroot's place in it in
+# root, and removes both, the chroot's mounts first, when the script ends,
+# however it ends.
+make_chroot_work() { # NAME
+    work=$(mktemp -d -t "$1.XXXXXX")
+    root=$work/root
+    trap remove_chroot_work EXIT
+}
+
+# shellcheck disable=SC2317 # run by the trap of make_chroot_work
+remove_chroot_work() {
+    set +e
+    remove_chroot "$root"
+    rm -rf --one-file-system "$work"
+}

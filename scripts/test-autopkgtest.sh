@@ -40,14 +40,7 @@ done
 . "$(dirname "$0")/common.sh"
 scripts/install-deps.sh --check mmdebstrap autopkgtest
 
-work=$(mktemp -d -t tavro-autopkgtest.XXXXXX)
-root=$work/root
-cleanup() {
-    set +e
-    remove_chroot "$root"
-    rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
+make_chroot_work tavro-autopkgtest
 
 started=$(date +%s)
 echo "== making a $suite chroot for the autopkgtest"

@@ -29,14 +29,7 @@ own_mount_namespace "$@"
 scripts/install-deps.sh --check mmdebstrap autopkgtest
 
 suite=trixie
-work=$(mktemp -d -t tavro-debian13.XXXXXX)
-root=$work/root
-cleanup() {
-    set +e
-    remove_chroot "$root"
-    rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
+make_chroot_work tavro-debian13
 
 seconds() { echo $(($(date +%s) - $1)); }
 started=$(date +%s)

@@ -3,18 +3,34 @@
 # SPDX-License-Identifier: MIT
 #
 # Runs the command given as arguments with an X server of its own: an Xvfb
-# on a display that the server picks itself, whatever DISPLAY says. The
-# server ends with the command, whose exit status this script gives.
+# on a display that the server picks itself (a free one), whatever DISPLAY
+# says, or on the display given. The server ends with the command, whose
+# exit status this script gives.
 #
-# --window-manager (before the command): the server gets a window manager
-# too, Openbox with its stock settings, which places, decorates and focuses
-# the windows as a desktop does.
+#   with-xvfb.sh [--window-manager] [--display NUMBER] COMMAND...
+#
+# --window-manager: the server gets a window manager too, Openbox with its
+# stock settings, which places, decorates and focuses the windows as a
+# desktop does.
+# --display NUMBER, or DISPLAY_NUMBER=NUMBER in the environment: the server
+# takes display :NUMBER, and fails, saying so, when another server has it;
+# so that checks side by side on one machine each keep to a display of
+# their own. The option wins over the variable.
 set -euo pipefail
 
 window_manager=false
-if [ "${1:-}" = --window-manager ]; then
-    window_manager=true
-    shift
+display_number=${DISPLAY_NUMBER:-}
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --window-manager) window_manager=true; shift ;;
+        --display) [ $# -ge 2 ] || { echo "$0: --display needs a number" >&2; exit 2; }
+                   display_number=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
+if [ -n "$display_number" ] && ! [[ "$display_number" =~ ^[0-9]+$ ]]; then
+    echo "$0: the display must be a number (as in :NUMBER), not \"$display_number\"" >&2
+    exit 2
 fi
 if ! command -v Xvfb >/dev/null; then
     echo "$0: needs Xvfb, from the Debian package xvfb; scripts/install-deps.sh installs it" >&2
@@ -38,8 +54,10 @@ stop() {
 trap stop EXIT
 
 # -noreset: the server stays as it is when its last client leaves, between
-# two starts of the program under test, say.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/log" 2>&1 &
+# two starts of the program under test, say. Without a display given, the
+# server picks a free one.
+Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$work/display" >"$work/log" 2>&1 &
 xvfb=$!
 # The server writes its display number once it accepts connections.
 for _ in $(seq 100); do

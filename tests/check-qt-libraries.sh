@@ -7,7 +7,8 @@
 #
 #   check-qt-libraries.sh MODULE[,MODULE...] PROGRAM...
 #
-# A module is named as in Qt6::Core: Core, Test.
+# A module is named as in Qt6::Core: Core, Test. With "" for the modules,
+# the programs may need no Qt library at all.
 set -euo pipefail
 IFS=, read -r -a modules <<< "$1"
 shift
@@ -21,7 +22,7 @@ for program in "$@"; do
     while read -r library; do
         case " ${allowed[*]} " in
             *" $library "*) ;;
-            *) echo "$(basename "$program") needs $library, beyond ${allowed[*]}" >&2
+            *) echo "$(basename "$program") needs $library, beyond ${allowed[*]:-no Qt library}" >&2
                status=1 ;;
         esac
     done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(libQt6[^]]*\)\]/\1/p')

@@ -6,6 +6,7 @@
 
 #include "datacolumns.h"
 #include "scanlog.h"
+#include "testrecord.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -124,27 +124,16 @@ QList<QStringList> JsonAllocation::writeLog(const QString &path)
     QByteArray log;
     QList<QStringList> rows;
     for (int i = 0; i < logLines; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        log += R"({"userName":"user)" + QByteArray::number(i % 7) + R"(","computerName":"pc)" + n
-            + R"(","fileName":"scan)" + n + R"(.pdf","scanTime":"2024-05-01 10:00:)" + n
-            + R"(","scanResult":"save success"})" + "\n";
-        rows << QStringList{ "user" + QString::number(i % 7), "pc" + QString::number(i),
-                             "scan" + QString::number(i) + ".pdf",
-                             "2024-05-01 10:00:" + QString::number(i), "save success" };
+        const QString n = QString::number(i);
+        const TestRecord record{ { &Data::userName, "user" + QString::number(i % 7) },
+                                 { &Data::computerName, "pc" + n },
+                                 { &Data::fileName, "scan" + n + ".pdf" },
+                                 { &Data::scanTime, "2024-05-01 10:00:" + n },
+                                 { &Data::scanResult, "save success" } };
+        log += record.line() + '\n';
+        rows << record.row();
     }
     if (!writeFile(path, log))
         return {};
-    return rows;
-}
-
-QList<QStringList> JsonAllocation::rowsOf(const QList<Data> &records)
-{
-    QList<QStringList> rows;
-    for (const Data &record : records) {
-        QStringList texts;
-        for (const DataColumn &column : dataColumns)
-            texts << record.*column.field;
-        rows << texts;
-    }
     return rows;
 }

@@ -43,8 +43,6 @@ private:
 inline constexpr int logLines = 3 * int(LoadingTuning().chunkLines);
 // Writes a log of logLines records to path; the rows of its records.
 QList<QStringList> writeLog(const QString &path);
-// The texts of records, row by row, in the columns' order.
-QList<QStringList> rowsOf(const QList<Data> &records);
 
 } // namespace JsonAllocation
 

@@ -1,16 +1,24 @@
 // SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 // SPDX-License-Identifier: MIT
 
+#include "appfont.h"
+#include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTranslator>
+
+#include <memory>
 
 #include <signal.h>
 
@@ -41,6 +49,7 @@ private:
 
     QList<QProcess *> running;
     QProcess serverKeeper;
+    QTranslator translator;
 };
 
 static const QString loginTitle = QStringLiteral("登录");
@@ -159,6 +168,26 @@ static QPoint windowPosition(const QString &window)
     return position;
 }
 
+// Where the program's window, at its own size on the sample log, shows the
+// centre of the cell at row and column, in the window's coordinates: as a
+// window of the same make, in the same X server with the program's font and
+// catalogue, lays it out, never shown on screen.
+static QPoint cellCentre(int row, int column)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("scanAppLog.log"));
+    if (!QFile::copy(QStringLiteral(SAMPLE_LOG), log))
+        return {};
+    const DebugCapture echo;
+    MainWindow window(log);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QTest::qWait(50);
+    const QTableWidget *table = tableOf(window);
+    const QRect cell = table->visualRect(table->model()->index(row, column));
+    return table->viewport()->mapTo(&window, (cell & table->viewport()->rect()).center());
+}
+
 // The sizes of icon that the build draws, and so the window icon holds.
 static const QStringList allIconSizes{ "16 x 16", "24 x 24",   "32 x 32",  "48 x 48",
                                        "64 x 64", "128 x 128", "256 x 256" };
@@ -205,6 +234,12 @@ void TestEndToEnd::initTestCase()
         QSKIP(
             "no X server: run the tests through ctest, which starts one for them, or with DISPLAY set");
     QVERIFY2(!xdotool({ "getdisplaygeometry" }).isEmpty(), "xdotool cannot reach the X server");
+    // The program's font and catalogue, for the windows laid out as its own.
+    QFont font;
+    GetAppFont(font);
+    QApplication::setFont(font);
+    QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
+    QCoreApplication::installTranslator(&translator);
     // An X server started without -noreset resets when its last client
     // leaves, and refuses connections meanwhile: between two starts of the
     // program, say. One client that waits for a window that never comes
@@ -305,7 +340,10 @@ void TestEndToEnd::firstStartLoginAndCommands()
 
     // The pointer on the first file name, cut to the column's least width,
     // shows it whole in a tool tip, on its pale yellow.
-    xdotool({ "mousemove", "--window", window, "241", "97" });
+    const QPoint firstFileName = cellCentre(0, columnOf(&Data::fileName));
+    QVERIFY(!firstFileName.isNull());
+    xdotool({ "mousemove", "--window", window, QString::number(firstFileName.x()),
+              QString::number(firstFileName.y()) });
     const auto tipPixels = [] {
         const QImage picture(QStringLiteral(SCREENSHOT_DIR "/main-tooltip.png"));
         int pixels = 0;
@@ -512,5 +550,19 @@ void TestEndToEnd::secondStartWhileOneRuns()
     stop(fourth);
 }
 
-QTEST_GUILESS_MAIN(TestEndToEnd)
+// The test lays windows out as the program's (cellCentre), in the X server
+// that ctest starts for it; without one, it skips (initTestCase).
+int main(int argc, char *argv[])
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    TestEndToEnd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_endtoend.moc"

@@ -123,6 +123,23 @@ static bool sizedAsAsked(const QWidget &window, QSize size)
     return qAbs(off.width()) <= 1 && qAbs(off.height()) <= 1;
 }
 
+// Resizes the window and waits until the X server has given it that size.
+[[nodiscard]] static bool resizedTo(QWidget &window, QSize size)
+{
+    window.resize(size);
+    const bool sized = QTest::qWaitFor([&] { return sizedAsAsked(window, size); });
+    // Whatever the header leaves for later is done too.
+    QTest::qWait(50);
+    return sized;
+}
+
+// Shows the window at size, with the keyboard focus.
+[[nodiscard]] static bool showActiveAt(MainWindow &window, QSize size)
+{
+    window.resize(size);
+    return showActive(window) && resizedTo(window, size);
+}
+
 void TestEndToEndWindow::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -158,10 +175,7 @@ void TestEndToEndWindow::sameColumnsAtFirstShowingAndAfterRefresh()
     QVERIFY(writeFile(logPath(), log));
     const DebugCapture echo;
     MainWindow window(logPath());
-    window.resize(size);
-    QVERIFY(showActive(window));
-    QTRY_VERIFY(sizedAsAsked(window, size));
-    QTest::qWait(50);
+    QVERIFY(showActiveAt(window, size));
     const QList<int> firstShowing = sectionSizes(window);
     // The file-name column takes what the others leave, if anything.
     QCOMPARE(firstShowing, withFileNameTakingTheRest(window, firstShowing));
@@ -173,11 +187,8 @@ void TestEndToEndWindow::sameColumnsAtFirstShowingAndAfterRefresh()
     // Widened (maximised, say) and back, the window is as it was: the other
     // columns as wide, and the file-name column what they leave, which a
     // pixel that the window's new place rounds the window by may change.
-    window.resize(1200, 600);
-    QTRY_VERIFY(sizedAsAsked(window, QSize(1200, 600)));
-    window.resize(size);
-    QTRY_VERIFY(sizedAsAsked(window, size));
-    QTest::qWait(50);
+    QVERIFY(resizedTo(window, QSize(1200, 600)));
+    QVERIFY(resizedTo(window, size));
     const QList<int> restored = withFileNameTakingTheRest(window, firstShowing);
     QCOMPARE(sectionSizes(window), restored);
     refresh(window);
@@ -571,6 +582,10 @@ void TestEndToEndWindow::returnAndEnterPressTheFocusedButton()
     QTRY_VERIFY(!window.isVisible());
 }
 
+// In the cases of tool tips: the column that the right edge of the view
+// cuts, as the window shows it.
+constexpr int columnAtTheEdge = -1;
+
 void TestEndToEndWindow::toolTipsOfCutTexts_data()
 {
     // clang-format off
@@ -585,7 +600,8 @@ void TestEndToEndWindow::toolTipsOfCutTexts_data()
     // At its own size the file-name column gets its least width.
     QTest::newRow("cut file name") << QSize(505, 337) << 0 << file << QStringLiteral("发票_2026-12.pdf");
     QTest::newRow("user name that fits") << QSize(505, 337) << 0 << user << QString();
-    QTest::newRow("result cut by the view's edge") << QSize(505, 337) << 1 << result << QStringLiteral("save success");
+    // Whichever column the view's right edge cuts: the tip shows its text.
+    QTest::newRow("text cut by the view's edge") << QSize(505, 337) << 1 << columnAtTheEdge << QString();
     QTest::newRow("file name that looks like markup")
         << QSize(505, 337) << 5 << file << QStringLiteral("<b>scan</b> & co.pdf");
     QTest::newRow("file name on two lines") << QSize(960, 420) << 6 << file << QStringLiteral("first\nsecond.pdf");
@@ -606,15 +622,22 @@ void TestEndToEndWindow::toolTipsOfCutTexts()
                             "{\"fileName\":\"first\\nsecond.pdf\"}\n"));
     const DebugCapture echo;
     MainWindow window(logPath());
-    window.resize(size);
-    QVERIFY(showActive(window));
-    QTRY_VERIFY(sizedAsAsked(window, size));
-    QTest::qWait(50);
+    QVERIFY(showActiveAt(window, size));
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
 
     QTableWidget *table = tableOf(window);
     QWidget *viewport = table->viewport();
+    if (column == columnAtTheEdge) {
+        for (int each = 0; each < dataColumnCount; ++each) {
+            const QRect cell = table->visualRect(table->model()->index(row, each));
+            if (cell.left() < viewport->width() && cell.right() >= viewport->width())
+                column = each;
+        }
+        QVERIFY2(column != columnAtTheEdge, "the view's edge cuts no column");
+        toolTip = table->item(row, column)->text();
+        QVERIFY(!toolTip.isEmpty());
+    }
     const QRect cell = table->visualRect(table->model()->index(row, column));
     const QPoint point = (cell & viewport->rect()).center();
     QHelpEvent hover(QEvent::ToolTip, point, viewport->mapToGlobal(point));

@@ -48,7 +48,7 @@ void TestJsonAllocation::workerHandsOverCallingThreadThrows()
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         ScanLog::read(file, consumer);
         allocationsOfARead = counted.made();
-        QCOMPARE(JsonAllocation::rowsOf(consumer.records), rows);
+        QCOMPARE(rowsOf(consumer.records), rows);
     }
 
     const JsonAllocation::Counted failingOne(allocationsOfARead / 2);
@@ -57,12 +57,12 @@ void TestJsonAllocation::workerHandsOverCallingThreadThrows()
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     if (chunkLines > 0) {
         ScanLog::read(file, consumer);
-        QCOMPARE(JsonAllocation::rowsOf(consumer.records), rows);
+        QCOMPARE(rowsOf(consumer.records), rows);
     } else {
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, ScanLog::read(file, consumer));
         QVERIFY(!consumer.records.isEmpty());
         QVERIFY(consumer.records.size() < JsonAllocation::logLines);
-        QCOMPARE(JsonAllocation::rowsOf(consumer.records), rows.first(consumer.records.size()));
+        QCOMPARE(rowsOf(consumer.records), rows.first(consumer.records.size()));
     }
     QCOMPARE(failingOne.failed(), 1);
     QVERIFY(!quiet.messages().contains(QStringLiteral("parse fail")));

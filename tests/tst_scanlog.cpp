@@ -29,6 +29,8 @@ class TestScanLog : public QObject
 private slots:
     void sampleLogCarriesEveryColumn_data();
     void sampleLogCarriesEveryColumn();
+    void unworkableTuningNamed_data();
+    void unworkableTuningNamed();
     void largeLogReadOnWorkers();
     void consumerCalledInItsOrder_data();
     void consumerCalledInItsOrder();
@@ -122,6 +124,40 @@ void TestScanLog::sampleLogCarriesEveryColumn()
         qPrintable(QStringLiteral("no record of sample/scanAppLog.log has the member \"%1\" that "
                                   "the column %2 reads: is its JSON member misspelt?")
                        .arg(QLatin1String(member), QLatin1String(header))));
+}
+
+void TestScanLog::unworkableTuningNamed_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<qsizetype>("chunkLines");
+    QTest::addColumn<qsizetype>("blockSize");
+    QTest::addColumn<QByteArray>("figure");
+
+    const LoadingTuning defaults;
+    QTest::newRow("defaults") << defaults.threads << defaults.chunkLines << defaults.blockSize << QByteArray();
+    QTest::newRow("one line, one byte, one thread") << 1 << qsizetype(1) << qsizetype(1) << QByteArray();
+    QTest::newRow("threads -1") << -1 << defaults.chunkLines << defaults.blockSize << QByteArray("threads below 0");
+    QTest::newRow("chunkLines 0") << defaults.threads << qsizetype(0) << defaults.blockSize << QByteArray("chunkLines below 1");
+    QTest::newRow("chunkLines -1") << defaults.threads << qsizetype(-1) << defaults.blockSize << QByteArray("chunkLines below 1");
+    QTest::newRow("blockSize 0") << defaults.threads << defaults.chunkLines << qsizetype(0) << QByteArray("blockSize below 1");
+    // clang-format on
+}
+
+// ScanLog::setTuning ends the program on a tuning with a figure that cannot
+// work, naming the figure that this finds.
+void TestScanLog::unworkableTuningNamed()
+{
+    QFETCH(int, threads);
+    QFETCH(qsizetype, chunkLines);
+    QFETCH(qsizetype, blockSize);
+    QFETCH(QByteArray, figure);
+
+    LoadingTuning tuning;
+    tuning.threads = threads;
+    tuning.chunkLines = chunkLines;
+    tuning.blockSize = blockSize;
+    QCOMPARE(QByteArray(tuning.unworkableFigure()), figure);
 }
 
 // Counts the chunks prepared away from the thread that reads.

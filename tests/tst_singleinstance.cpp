@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 // SPDX-License-Identifier: MIT
 
+#include "enginetestsupport.h"
 #include "sysloglistener.h"
-#include "testsupport.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,7 @@ private slots:
     void stalePidFileDoesNotBlock();
     void missingDirectory();
     void unwritablePidFile();
+    void programLocksThePidFileOfItsBuild();
 
 private:
     QString pidPath() const { return dir.filePath(QStringLiteral("tavroLogDaemon.pid")); }
@@ -159,13 +162,52 @@ void TestSingleInstance::unwritablePidFile()
     QCOMPARE(fileMode(path), 0644);
 
     const QStringList lock = { QStringLiteral("lock"), path, syslogPath };
-    QCOMPARE(runUnprivileged(lock).exitStatus, 1);
+    const QString helper = QStringLiteral(UNPRIVILEGED_CASE_PATH);
+    QCOMPARE(runUnprivileged(helper, lock).exitStatus, 1);
     QCOMPARE(readFile(path), pidBytes(first.processId()));
     checkLogged(QStringLiteral("can't open %1: Permission denied\n").arg(path));
 
     first.closeWriteChannel();
     QVERIFY(first.waitForFinished(5000));
-    QCOMPARE(runUnprivileged(lock).exitStatus, 1);
+    QCOMPARE(runUnprivileged(helper, lock).exitStatus, 1);
+}
+
+// The program takes the lock on the pid file in the directory its build
+// sets, and on no other file: started offscreen, it holds the lock while it
+// waits at its login dialog, writes its pid there and leaves the scan log as
+// it was.
+void TestSingleInstance::programLocksThePidFileOfItsBuild()
+{
+    QDir scanDir(QStringLiteral(LOCK_SCAN_DIR));
+    QVERIFY(scanDir.removeRecursively() && scanDir.mkpath(QStringLiteral(".")));
+    const QString pidFile = scanDir.filePath(QStringLiteral("tavroLogDaemon.pid"));
+    const QString scanLog = scanDir.filePath(QStringLiteral("scanAppLog.log"));
+    const QByteArray log = "{\"userName\":\"zhangsan\",\"fileName\":\"a.pdf\"}\n";
+    QVERIFY(writeFile(scanLog, log));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(QStringLiteral(LOCK_PROGRAM), QStringList());
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(pidFile), pidBytes(program.processId()), 10000);
+
+    // Another start is refused on that file.
+    QProcess second;
+    second.start(QStringLiteral(LOCKHOLDER_PATH), { pidFile, syslogPath });
+    QVERIFY(second.waitForFinished(5000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+    checkLogged(QStringLiteral("file: %1 already locked").arg(pidFile));
+    QCOMPARE(readFile(scanLog), log);
+    QCOMPARE(program.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

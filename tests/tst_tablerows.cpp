@@ -22,21 +22,24 @@ private slots:
     void logThatGrewReadIntoTheSameList();
 };
 
-// A log of lines records, whose users, computers and results recur.
+// Record i of the logs these cases read, whose users, computers and
+// results recur.
+static TestRecord record(int i)
+{
+    return { { &Data::userName, QStringLiteral("user%1").arg(i % 7) },
+             { &Data::computerName, QStringLiteral("PC-%1").arg(i % 3) },
+             { &Data::fileName, QStringLiteral("扫描_%1.pdf").arg(i) },
+             { &Data::scanTime, QString::number(i) },
+             { &Data::scanResult,
+               i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile") } };
+}
+
+// A log of lines records.
 static QByteArray logOf(int lines)
 {
     QByteArray log;
-    for (int i = 0; i < lines; ++i) {
-        log +=
-            QStringLiteral(
-                R"({"userName":"user%1","computerName":"PC-%2","fileName":"扫描_%3.pdf","scanTime":"%3","scanResult":"%4"})"
-                "\n")
-                .arg(i % 7)
-                .arg(i % 3)
-                .arg(i)
-                .arg(i % 5 ? QStringLiteral("save success") : QStringLiteral("save faile"))
-                .toUtf8();
-    }
+    for (int i = 0; i < lines; ++i)
+        log += record(i).line() + '\n';
     return log;
 }
 
@@ -76,8 +79,7 @@ void TestTableRows::tableFilledOnThreadsAsWithout()
     QList<Data> plainRecords;
     const QList<QStringList> plain = tableFrom(path, 0, plainRecords);
     QCOMPARE(plain.size(), 2000);
-    QCOMPARE(plain.at(1999),
-             QStringList({ "user4", "PC-1", "扫描_1999.pdf", "1999", "save success" }));
+    QCOMPARE(plain.at(1999), record(1999).row());
     for (qsizetype chunkLines : { 1, 7 }) {
         QList<Data> records;
         QCOMPARE(tableFrom(path, chunkLines, records), plain);

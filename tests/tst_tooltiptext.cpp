@@ -2,19 +2,22 @@
 // SPDX-License-Identifier: MIT
 
 #include "appfont.h"
+#include "celldelegate.h"
 #include "testsupport.h"
 #include "tooltiptext.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 
 // What a tool tip makes of a text for the room it has: the text as it is,
 // wrapped, or cut with a note of its length, and a tip that Qt then shows
-// within that room.
+// within that room; and the tip that the table's cells give of their texts.
 class TestToolTipText : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,8 @@ private slots:
 
     void fitted_data();
     void fitted();
+    void tipOfACell_data();
+    void tipOfACell();
 };
 
 enum Shown { AsItIs, Wrapped, Cut, NoTip };
@@ -113,6 +118,55 @@ void TestToolTipText::fitted()
     });
     QVERIFY2(size.width() <= room.width() && size.height() <= room.height(),
              qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+}
+
+void TestToolTipText::tipOfACell_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columnWidth");
+    QTest::addColumn<bool>("tip");
+
+    const QString words = QStringLiteral("scan invoice report page colour copy ");
+    QTest::newRow("cut file name") << QStringLiteral("发票_2026-12.pdf") << 40 << true;
+    QTest::newRow("255 characters, cut") << repeated(words, 255) << 200 << true;
+    QTest::newRow("text that fits") << QStringLiteral("a.pdf") << 200 << false;
+    // clang-format on
+}
+
+// Hovering a cell whose text is cut shows the whole text, one that fits
+// shows none: the tip as the cells' delegate gives it.
+void TestToolTipText::tipOfACell()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columnWidth);
+    QFETCH(bool, tip);
+
+    QTableWidget table(1, 1);
+    table.setItemDelegate(new CellDelegate(&table));
+    table.setItem(0, 0, new QTableWidgetItem(text));
+    table.setColumnWidth(0, columnWidth);
+    table.resize(400, 200);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QWidget *viewport = table.viewport();
+    const QPoint point = table.visualRect(table.model()->index(0, 0)).center();
+    QHelpEvent hover(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+    QApplication::sendEvent(viewport, &hover);
+    if (!tip) {
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
+        return;
+    }
+    QVERIFY(QToolTip::isVisible());
+    const auto hide = qScopeGuard([gone = QPointer<const QWidget>(shownTip())] {
+        QToolTip::hideText();
+        QTRY_VERIFY(!gone);
+    });
+    const QString shown = QToolTip::text();
+    QCOMPARE(withoutBlanks(Qt::mightBeRichText(shown)
+                               ? QTextDocumentFragment::fromHtml(shown).toPlainText()
+                               : shown),
+             withoutBlanks(text));
 }
 
 QTEST_MAIN(TestToolTipText)

@@ -169,7 +169,8 @@ void TestWindowCommands::refreshShowsAppendedRecords()
     MessageBoxCloser closer;
     window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
     QCOMPARE(tableRows(window),
-             (QList<QStringList>{ { "a", "", "", "", "" }, { "b", "", "", "", "" } }));
+             (QList<QStringList>{ TestRecord{ { &Data::userName, "a" } }.row(),
+                                  TestRecord{ { &Data::userName, "b" } }.row() }));
     QVERIFY(closer.boxes.isEmpty());
 }
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QMap>
-#include <QScopeGuard>
 #include <QTest>
 
 // What loading through the window writes to standard error, on every loading
@@ -27,6 +26,20 @@ private slots:
 private:
     QByteArray echoOfConstruction(qsizetype chunkLines, qsizetype *records) const;
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
+};
+
+// Qt's default message pattern, which the window's echo writes in blocks;
+// under any pattern that adds to the message, it sends the lines one by one.
+static const QString defaultPattern =
+    QStringLiteral("%{if-category}%{category}: %{endif}%{message}");
+
+// Sets Qt's message pattern while it lives.
+class MessagePattern
+{
+public:
+    explicit MessagePattern(const QString &pattern) { qSetMessagePattern(pattern); }
+    ~MessagePattern() { qSetMessagePattern(defaultPattern); }
+    Q_DISABLE_COPY(MessagePattern)
 };
 
 // What a window built on the log writes to standard error through Qt's
@@ -102,7 +115,7 @@ void TestWindowEcho::echoAsQtsOwnHandler_data()
                              "{\"fileName\":\"扫描.pdf\"}\n"
                              "{\"fileName\":\"\xe6\x89\"}\n";
     const QMap<QString, QString> patterns{
-        { "default pattern", "%{if-category}%{category}: %{endif}%{message}" },
+        { "default pattern", defaultPattern },
         { "pattern with the message alone", "%{message}%{if-warning} (warning)%{endif}" },
         { "pattern with the type and thread", "%{type} %{threadid}: %{message}" },
         { "pattern of fixed text", "probe" },
@@ -123,10 +136,7 @@ void TestWindowEcho::echoAsQtsOwnHandler()
     QFETCH(int, goodLines);
 
     QVERIFY(writeFile(logPath(), log));
-    qSetMessagePattern(pattern);
-    const auto defaultPattern = qScopeGuard([] {
-        qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
-    });
+    const MessagePattern patternSet(pattern);
     const QByteArray expected =
         echoOfQtsHandler(logPath(), casePath(QStringLiteral("qt.txt")), goodLines);
     for (qsizetype chunkLines : loadingPaths) {
@@ -141,38 +151,45 @@ void TestWindowEcho::carriageReturnsAsReadLine_data()
 {
     // clang-format off
     QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("pattern");
 
     // A record padded to length bytes with its line end.
     const auto record = [](int length, const QByteArray &end) {
         const QByteArray frame = "{\"fileName\":\"\"}";
         return "{\"fileName\":\"" + QByteArray(length - frame.size() - end.size(), 'x') + "\"}" + end;
     };
+    QList<std::pair<QByteArray, QByteArray>> logs;
     // Where readLine's own buffers and the old line reader's pieces end.
     for (int middle : { 4096, 8192, 16384 }) {
         for (int length = middle - 2; length <= middle + 2; ++length)
-            QTest::addRow("CR LF line of %d bytes", length)
-                << record(length, "\r\n") + "{\"userName\":\"b\"}\r\n";
+            logs.append({ "CR LF line of " + QByteArray::number(length) + " bytes",
+                          record(length, "\r\n") + "{\"userName\":\"b\"}\r\n" });
     }
-    QTest::newRow("CR LF lines after LF lines")
-        << record(5000, "\n") + record(4096, "\r\n") + record(16384, "\r\n") + "{}\r\n";
+    logs.append({ "CR LF lines after LF lines",
+                  record(5000, "\n") + record(4096, "\r\n") + record(16384, "\r\n") + "{}\r\n" });
     // readLine drops a carriage return that is not followed by a line feed
     // when its line starts where readLine refills its buffer.
-    QTest::newRow("lone CR first in a line at 16384")
-        << record(16384, "\n") + "\r{\"userName\":\"b\"}\n{}\n";
-    QTest::newRow("lone CR first in a line at 16383")
-        << record(16383, "\n") + "\r{\"userName\":\"b\"}\n{}\n";
-    QTest::newRow("lone CR inside a line") << QByteArray("{}\n{\"userName\":\r\"b\"}\n{}\n");
+    logs.append({ "lone CR first in a line at 16384", record(16384, "\n") + "\r{\"userName\":\"b\"}\n{}\n" });
+    logs.append({ "lone CR first in a line at 16383", record(16383, "\n") + "\r{\"userName\":\"b\"}\n{}\n" });
+    logs.append({ "lone CR inside a line", QByteArray("{}\n{\"userName\":\r\"b\"}\n{}\n") });
     // Lines longer than the blocks the log is read in, with and without CR.
-    QTest::newRow("LF line of 3 MiB") << "{}\n" + record(3 * 1024 * 1024 + 5, "\n") + "{}\n";
-    QTest::newRow("CR LF line of 3 MiB") << "{}\n" + record(3 * 1024 * 1024 + 5, "\r\n") + "{}\n";
+    logs.append({ "LF line of 3 MiB", "{}\n" + record(3 * 1024 * 1024 + 5, "\n") + "{}\n" });
+    logs.append({ "CR LF line of 3 MiB", "{}\n" + record(3 * 1024 * 1024 + 5, "\r\n") + "{}\n" });
+    // Both echo paths: the lines in blocks, and one message a line.
+    for (const auto &[name, log] : logs) {
+        QTest::addRow("%s, in blocks", name.constData()) << log << defaultPattern;
+        QTest::addRow("%s, a message a line", name.constData()) << log << QStringLiteral("[%{type}] %{message}");
+    }
     // clang-format on
 }
 
 void TestWindowEcho::carriageReturnsAsReadLine()
 {
     QFETCH(QByteArray, log);
+    QFETCH(QString, pattern);
 
     QVERIFY(writeFile(logPath(), log));
+    const MessagePattern patternSet(pattern);
     const QByteArray expected = echoOfQtsHandler(logPath(), casePath(QStringLiteral("qt.txt")), -1);
     const QString outputPath = casePath(QStringLiteral("stderr.txt"));
     for (qsizetype chunkLines : loadingPaths) {

@@ -103,13 +103,13 @@ void TestWindowForm::form()
     }
 
     // No trigger edits a cell.
-    QTableWidgetItem *cell = table->item(0, 0);
+    QTableWidgetItem *cell = table->item(0, columnOf(&Data::userName));
     table->setCurrentItem(cell);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(cell).center());
     QTest::keyClicks(table, QStringLiteral("x"));
     QTest::keyClick(table, Qt::Key_F2);
     QVERIFY(!table->isPersistentEditorOpen(cell));
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("alice"));
+    QCOMPARE(cell->text(), QStringLiteral("alice"));
     QVERIFY(!table->findChild<QLineEdit *>());
 }
 
@@ -119,10 +119,15 @@ void TestWindowForm::oneColumnPerFieldWhateverTheTitles_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<QStringList>("titles");
 
-    QTest::newRow("catalogue text, blank after the second comma")
-        << QStringLiteral("用户名,计算机名, 文件名,扫描日期,扫描结果")
-        << QStringList{ "用户名", "计算机名", " 文件名", "扫描日期", "扫描结果" };
     // clang-format on
+
+    // Each title as it stands: the catalogue's has a blank before the file
+    // name's.
+    QStringList asTheyStand;
+    for (int column = 0; column < dataColumnCount; ++column)
+        asTheyStand << QStringLiteral("标题%1").arg(column + 1);
+    asTheyStand[columnOf(&Data::fileName)].prepend(QLatin1Char(' '));
+    QTest::newRow("blank before a title") << asTheyStand.join(QLatin1Char(',')) << asTheyStand;
 
     // A title missing shows the column's number; titles beyond the columns go unshown.
     QStringList fewer{ "A", "B" };

@@ -38,22 +38,9 @@ private slots:
     void tableReaderNamesAMissingCell();
 
 private:
-    static QList<QStringList> recordRows(const MainWindow &window);
     static bool cellsHoldTheRecords(const MainWindow &window);
     QString logPath() const { return casePath(QStringLiteral("scanAppLog.log")); }
 };
-
-QList<QStringList> TestWindowLoading::recordRows(const MainWindow &window)
-{
-    QList<QStringList> rows;
-    for (const Data &record : window.loadedRecords()) {
-        QStringList texts;
-        for (const DataColumn &column : dataColumns)
-            texts << record.*column.field;
-        rows << texts;
-    }
-    return rows;
-}
 
 // Each cell holds its record's text; no text is null, an empty one included,
 // as decoding the log's (empty) value gives it.
@@ -81,11 +68,16 @@ void TestWindowLoading::load_data()
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QStringList>("messages");
 
-    const QByteArray alice = R"({"userName":"alice","computerName":"PC-1","fileName":"a.pdf","scanTime":"2026-12-01 09:00:00","scanResult":"save success"})";
-    const QByteArray bob = R"({"scanResult":"save faile","fileName":"b.pdf","scanTime":"2026-12-01 09:05:00","computerName":"PC-2","userName":"bob"})";
-    const QStringList aliceRow{ "alice", "PC-1", "a.pdf", "2026-12-01 09:00:00", "save success" };
-    const QStringList bobRow{ "bob", "PC-2", "b.pdf", "2026-12-01 09:05:00", "save faile" };
-    const QStringList emptyRow{ "", "", "", "", "" };
+    const TestRecord aliceRecord{ { &Data::userName, "alice" }, { &Data::computerName, "PC-1" }, { &Data::fileName, "a.pdf" },
+                                  { &Data::scanTime, "2026-12-01 09:00:00" }, { &Data::scanResult, "save success" } };
+    const TestRecord bobRecord{ { &Data::userName, "bob" }, { &Data::computerName, "PC-2" }, { &Data::fileName, "b.pdf" },
+                                { &Data::scanTime, "2026-12-01 09:05:00" }, { &Data::scanResult, "save faile" } };
+    // Bob's members come the other way round, which changes nothing.
+    const QByteArray alice = aliceRecord.line();
+    const QByteArray bob = bobRecord.reversedLine();
+    const QStringList aliceRow = aliceRecord.row();
+    const QStringList bobRow = bobRecord.row();
+    const QStringList emptyRow = TestRecord().row();
     const QString a = QString::fromLatin1(alice);
     const QString b = QString::fromLatin1(bob);
 
@@ -118,19 +110,21 @@ void TestWindowLoading::load_data()
         << QStringList{ "{}\n", "null\n" };
     QTest::newRow("missing, extra, numeric and boolean members")
         << QByteArray(R"({"userName":"carol","fileName":3,"scanTime":1.5,"scanResult":true,"pages":4})")
-        << QList<QStringList>{ { "carol", "", "3", "1.5", "true" } }
+        << QList<QStringList>{ TestRecord{ { &Data::userName, "carol" }, { &Data::fileName, "3" }, { &Data::scanTime, "1.5" },
+                                           { &Data::scanResult, "true" } }.row() }
         << QStringList{ R"({"userName":"carol","fileName":3,"scanTime":1.5,"scanResult":true,"pages":4})" };
     QTest::newRow("escaped NUL ends the text")
         << QByteArray(R"({"fileName":"ab\u0000cd"})")
-        << QList<QStringList>{ { "", "", "ab", "", "" } }
+        << QList<QStringList>{ TestRecord{ { &Data::fileName, "ab" } }.row() }
         << QStringList{ R"({"fileName":"ab\u0000cd"})" };
     QTest::newRow("comments are allowed")
         << QByteArray("{\"userName\":\"dan\"} // from the service\n")
-        << QList<QStringList>{ { "dan", "", "", "", "" } }
+        << QList<QStringList>{ TestRecord{ { &Data::userName, "dan" } }.row() }
         << QStringList{ "{\"userName\":\"dan\"} // from the service\n" };
     QTest::newRow("Chinese text")
         << QByteArray("{\"userName\":\"张三\",\"fileName\":\"扫描文件.pdf\",\"scanResult\":\"\\u4fdd\\u5b58\"}\n")
-        << QList<QStringList>{ { "张三", "", "扫描文件.pdf", "", "保存" } }
+        << QList<QStringList>{ TestRecord{ { &Data::userName, "张三" }, { &Data::fileName, "扫描文件.pdf" },
+                                           { &Data::scanResult, "保存" } }.row() }
         << QStringList{ "{\"userName\":\"张三\",\"fileName\":\"扫描文件.pdf\",\"scanResult\":\"\\u4fdd\\u5b58\"}\n" };
     QTest::newRow("pretty-printed record")
         << QByteArray("{\n   \"userName\" : \"erin\"\n}\n") << QList<QStringList>()
@@ -147,7 +141,7 @@ void TestWindowLoading::load_data()
             << QStringList{ a + "\n", QString::fromLatin1(root) + "\n", "parse fail" };
     QTest::newRow("array and object members read as empty")
         << QByteArray(R"({"userName":["x"],"computerName":{"a":1},"fileName":"f.pdf"})")
-        << QList<QStringList>{ { "", "", "f.pdf", "", "" } }
+        << QList<QStringList>{ TestRecord{ { &Data::fileName, "f.pdf" } }.row() }
         << QStringList{ R"({"userName":["x"],"computerName":{"a":1},"fileName":"f.pdf"})" };
     // Null and empty texts in the same column: each cell keeps its record's.
     QTest::newRow("empty and missing texts")
@@ -163,6 +157,10 @@ void TestWindowLoading::load_data()
 
 void TestWindowLoading::load()
 {
+    // Untranslated, the columns' headers as the column table gives them.
+    QStringList columnHeaders;
+    for (const DataColumn &column : dataColumns)
+        columnHeaders << QString::fromLatin1(column.header);
     QFETCH(QByteArray, log);
     QFETCH(QList<QStringList>, rows);
     QFETCH(QStringList, messages);
@@ -175,11 +173,10 @@ void TestWindowLoading::load()
         MainWindow window(logPath());
 
         QCOMPARE(capture.messages(), messages);
-        QCOMPARE(recordRows(window), rows);
+        QCOMPARE(rowsOf(window.loadedRecords()), rows);
         QCOMPARE(tableRows(window), rows);
         QVERIFY(cellsHoldTheRecords(window));
-        QCOMPARE(headerTexts(window),
-                 QStringList({ "UserName", "Computer", "FileName", "ScanTime", "ScanResult" }));
+        QCOMPARE(headerTexts(window), columnHeaders);
     }
 }
 
@@ -193,7 +190,8 @@ void TestWindowLoading::loadReplacesEarlierRows()
 
     QVERIFY(writeFile(logPath(), "{\"userName\":\"c\"}\n"));
     window.load(logPath());
-    QCOMPARE(tableRows(window), QList<QStringList>{ QStringList({ "c", "", "", "", "" }) });
+    QCOMPARE(tableRows(window),
+             (QList<QStringList>{ TestRecord{ { &Data::userName, "c" } }.row() }));
     QCOMPARE(headerTexts(window).size(), dataColumnCount);
 }
 

@@ -86,7 +86,7 @@ void TestWindowShortRead::failedAllocationIsNoParseFailure()
 
     QVERIFY(!capture.messages().contains(QStringLiteral("parse fail")));
     QCOMPARE(readFile(path), log);
-    QCOMPARE(tableRows(*window), JsonAllocation::rowsOf(window->loadedRecords()));
+    QCOMPARE(tableRows(*window), rowsOf(window->loadedRecords()));
     if (chunkLines > 0) {
         QTest::qWait(50);
         QCOMPARE(closer.boxes.size(), 0);

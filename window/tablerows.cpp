@@ -45,7 +45,24 @@ public:
     ~ChunkItems() override { qDeleteAll(items); }
 
     std::vector<QTableWidgetItem *> items;
+    // The table's rows are another log's: their items all go before these
+    // are set.
+    bool emptiesTable = false;
 };
+
+// No cell of the rows of records is the same as in shown, the rows from the
+// first on, and some are compared.
+bool differsEverywhere(const QList<Data> &records, const QList<Data> &shown)
+{
+    const qsizetype rows = qMin(records.size(), shown.size());
+    for (qsizetype row = 0; row < rows; ++row) {
+        for (const DataColumn &column : dataColumns) {
+            if (records[row].*column.field == shown[row].*column.field)
+                return false;
+        }
+    }
+    return rows > 0;
+}
 
 } // namespace
 
@@ -79,7 +96,8 @@ std::unique_ptr<ScanLogRows> TableRows::prepare(QList<Data> &chunkRecords)
     rows->items.reserve(size_t(chunkRecords.size()) * dataColumnCount);
     std::array<RecurringItems, dataColumnCount> recurringItems;
     for (Data &record : chunkRecords) {
-        // Results that read as one of the known result texts share its text.
+        // Kept until it is settled whether the column shows the window's translated result
+        // texts: a result equal to one is stored as that same text, so the log's text shows.
         if (record.scanResult == saveSuccessText)
             record.scanResult = saveSuccessText;
         else if (record.scanResult == saveFailText)
@@ -133,10 +151,18 @@ void TableRows::arrange(ScanLogChunk &chunk)
         if (before >= LoadingTuning::rowGuessFromLines)
             HeapRelease::releaseFreeMemory();
     }
+    auto *items = static_cast<ChunkItems *>(chunk.rows.get());
+    // A log whose first rows differ in every cell from the table's was
+    // replaced: the table's items go at once, as in an emptied table, not
+    // cell by cell, which would cost the calling thread a visit to each old
+    // item and scatter the new ones in memory, more with each such read.
+    if (arranged.rows == 0 && differsEverywhere(chunk.records, records)) {
+        items->emptiesTable = true;
+        records.clear();
+    }
     // The rows the table has already keep each cell whose text is the same:
     // the new item for it goes. The other records come after them.
     Q_ASSERT(records.size() >= arranged.rows);
-    auto *items = static_cast<ChunkItems *>(chunk.rows.get());
     const qsizetype kept = qMin<qsizetype>(records.size() - arranged.rows, chunk.records.size());
     Data *shownRecord = records.data() + arranged.rows;
     for (qsizetype row = 0; row < kept; ++row, ++shownRecord) {
@@ -176,6 +202,12 @@ void TableRows::take(ScanLogChunk &chunk)
     }
     if (!chunk.held) {
         auto *items = static_cast<ChunkItems *>(chunk.rows.get());
+        if (items->emptiesTable) {
+            // The rows stay for the new items: removing and adding a
+            // million rows costs the views a pass over them each.
+            table->clearContents();
+            items->emptiesTable = false;
+        }
         // The view learns of the new items in one go, when all are set.
         // A sorting table would move rows at each setItem and tell the
         // view of the new order through the very signals blocked here.
