@@ -19,9 +19,14 @@ int main(int argc, char *argv[])
     if (already_running(InstallSettings::pidFilePath()))
         return 0;
 
-    // An X11 program: under Wayland it runs through XWayland.
+    // On a Wayland session the program is a Wayland client, whose text stays
+    // as sharp as under X11 at a scale of 1.5 or 2 (XWayland would draw it
+    // at 1 and let the compositor stretch it); through XWayland only where
+    // Qt's Wayland plugin is missing or no compositor answers. Elsewhere an
+    // X11 program, whatever the session type says.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_QPA_PLATFORM",
+                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "wayland;xcb");
     QApplication app(argc, argv);
     // Before the log is read: painting must never wait for a thread that
     // the memory the log takes leaves no room for.

@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "celldelegate.h"
+#include "cellfocusannouncer.h"
 #include "columnlayout.h"
 #include "datacolumns.h"
 #include "installsettings.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(const QString &scanLogPath, QWidget *parent)
     new StretchedColumns(header);
     table->setShowGrid(true);
     table->setItemDelegate(new CellDelegate(table));
+    new CellFocusAnnouncer(table);
     // The window opens with the focus in the table, not on the first button
     // of the focus order: one key press must not empty the log unasked.
     table->setFocus(Qt::OtherFocusReason);

@@ -80,7 +80,7 @@ void installProbe()
     const qsizetype writeLog = arguments.indexOf(QStringLiteral("--write-log"));
     if (writeLog >= 0 && writeLog + 1 < arguments.size()) {
         BenchLog::write(QFile::decodeName(InstallSettings::scanLogPath()),
-                        arguments.at(writeLog + 1).toInt());
+                        arguments.at(writeLog + 1).toInt(), 0);
         _exit(0);
     }
     ProbeSupport::install(new MemoryProbe);

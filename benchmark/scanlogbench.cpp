@@ -52,8 +52,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -65,10 +63,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-// The distinct user names of the generated logs; 0 for the six below.
+// The distinct user names of the generated logs; 0 for six.
 static int distinctUsers = 0;
 
-// The benchmark's logs (BenchLog::write), with this run's user names.
+// Variant 1 is another log of the same size, line for line: every text of
+// every record differs from variant 0's (letters in the other case, the
+// times a year later).
 static void generateLog(const QString &path, int lines, int variant = 0)
 {
     BenchLog::write(path, lines, distinctUsers, variant);
@@ -113,25 +113,6 @@ static void writeEmptyFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
-}
-
-static double parseOnlySeconds(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly | QIODevice::Text);
-    QElapsedTimer clock;
-    clock.start();
-    int parsed = 0;
-    Json::Reader reader;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        Json::Value value;
-        parsed += reader.parse(line.constData(), line.constData() + line.size(), value, true);
-    }
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (parsed == 0)
-        qFatal("nothing parsed");
-    return seconds;
 }
 
 // Sends the debug output (standard error) to a file while it lives.
@@ -509,7 +490,7 @@ int main(int argc, char *argv[])
         holdToCores(given, 1);
         double parse = 1e9;
         for (int run = 0; run < runs; ++run)
-            parse = std::min(parse, parseOnlySeconds(path));
+            parse = std::min(parse, BenchLog::parseOnlySeconds(path));
         for (int count : coreCounts) {
             const int cores = holdToCores(given, count);
             // A shared machine varies from run to run: each figure is the

@@ -59,14 +59,12 @@ struct LoadingTuning
         return qsizetype(threads) * chunksInFlightPerThread + 2;
     }
     // Parsed chunks wait in a ring of this many for the calling thread to
-    // take them: while it sets the items of one, or empties the table of a
-    // log that was replaced, the workers parse on, as far as the ring lets
-    // them. A parsed chunk of the default 1,024 lines of the service's
-    // records holds some 700 KB with its items, beside the table of the last
-    // read that they replace: the ring holds no more than the most workers
-    // have in flight, since more would raise the peak of a refresh (64 held
-    // it at 1.05 times the peak after the login, 16 at 1.02).
-    static constexpr qsizetype ringChunks = 18;
+    // take them: while it empties the table of a log that was replaced, the
+    // workers parse on, as far as the ring lets them, and make the rows of
+    // those lines once it is done. A parsed chunk of the default 1,024 lines
+    // of the service's records holds some 300 KB, beside the table of the
+    // last read: more would raise the peak of a refresh.
+    static constexpr qsizetype ringChunks = 64;
     // The texts of a column whose texts recur (users, computers, results) are
     // decoded once each by a parser, and their items made once each a chunk,
     // up to this many distinct texts: a column of unique texts would only

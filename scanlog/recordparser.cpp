@@ -3,8 +3,10 @@
 
 #include "recordparser.h"
 
+#include "flatrecord.h"
 #include "loadingtuning.h"
 
+#include <algorithm>
 #include <new>
 
 #include <string.h>
@@ -19,6 +21,20 @@ QString emptyText()
 } // namespace
 
 bool RecordParser::parse(const char *line, qsizetype length, Data &record)
+{
+    // The lines of the scanning service's shape are read directly, as
+    // Json::Reader reads them, in a fraction of its time (see
+    // docs/performance.md); the rest are its to read.
+    FlatRecord::Values values;
+    if (!FlatRecord::read(line, length, values))
+        return parseWithJsonReader(line, length, record);
+    // Its values hold no NUL byte to cut them at.
+    for (int column = 0; column < dataColumnCount; ++column)
+        record.*dataColumns[column].field = columnText(values[column], column);
+    return true;
+}
+
+bool RecordParser::parseWithJsonReader(const char *line, qsizetype length, Data &record)
 {
     try {
         if (!reader.parse(line, line + length, root, true))
@@ -46,8 +62,7 @@ bool RecordParser::parse(const char *line, qsizetype length, Data &record)
         for (int column = 0; column < dataColumnCount; ++column) {
             const DataColumn &dataColumn = dataColumns[column];
             if (name == dataColumn.jsonMember) {
-                record.*dataColumn.field =
-                    memberText(*member, dataColumn.textsRecur ? &sharedTexts[column] : nullptr);
+                record.*dataColumn.field = memberText(*member, column);
                 break;
             }
         }
@@ -57,17 +72,32 @@ bool RecordParser::parse(const char *line, qsizetype length, Data &record)
 
 QString RecordParser::SharedTexts::text(const char *bytes, qsizetype size, LocaleText &localeText)
 {
+    quint64 head = 0;
+    const qsizetype headSize = std::min<qsizetype>(size, sizeof head);
+    memcpy(&head, bytes, size_t(headSize));
+    for (int i = 0; i < firstTextsMet; ++i) {
+        const FirstText &first = firstTexts[i];
+        if (first.head != head || first.bytes.size() != size)
+            continue;
+        if (memcmp(first.bytes.constData() + headSize, bytes + headSize, size_t(size - headSize))
+            == 0)
+            return first.text;
+    }
     const QByteArray key = QByteArray::fromRawData(bytes, size);
     const auto known = texts.constFind(key);
     if (known != texts.cend())
         return *known;
     QString decoded = localeText.decode(bytes, size);
-    if (texts.size() < LoadingTuning::recurringTextsCap)
+    if (firstTextsMet < firstTextsCount) {
+        firstTexts[firstTextsMet] = { head, QByteArray(bytes, size), decoded };
+        ++firstTextsMet;
+    } else if (texts.size() < LoadingTuning::recurringTextsCap - firstTextsCount) {
         texts.insert(QByteArray(bytes, size), decoded);
+    }
     return decoded;
 }
 
-QString RecordParser::memberText(const Json::Value &member, SharedTexts *shared)
+QString RecordParser::memberText(const Json::Value &member, int column)
 {
     const char *begin;
     const char *end;
@@ -81,9 +111,14 @@ QString RecordParser::memberText(const Json::Value &member, SharedTexts *shared)
     }
     if (const void *nul = memchr(begin, '\0', size_t(end - begin)))
         end = static_cast<const char *>(nul);
-    if (begin == end)
+    return columnText(QByteArrayView(begin, end - begin), column);
+}
+
+QString RecordParser::columnText(QByteArrayView bytes, int column)
+{
+    if (bytes.isEmpty())
         return emptyText();
-    if (shared)
-        return shared->text(begin, end - begin, localeText);
-    return localeText.decode(begin, end - begin);
+    if (dataColumns[column].textsRecur)
+        return sharedTexts[column].text(bytes.data(), bytes.size(), localeText);
+    return localeText.decode(bytes.data(), bytes.size());
 }

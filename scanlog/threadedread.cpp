@@ -83,7 +83,8 @@ void ThreadedRead::run(LineSource &source)
             }
             handOver(*job);
             const std::lock_guard<std::mutex> lock(mutex);
-            ++handed;
+            if (++handed == 1)
+                workReady.notify_one();
             if (feederWaits && roomForAll())
                 feederWanted.notify_one();
         }
@@ -200,8 +201,9 @@ bool ThreadedRead::roomForAll() const
 
 bool ThreadedRead::rowsWanted() const
 {
+    // The first chunk's rows alone until the consumer has taken them.
     return begun && rowMakers < LoadingTuning::rowMakersCap && rowsNext < read
-        && slot(rowsNext).state == Job::Parsed;
+        && (rowsNext == 0 || handed > 0) && slot(rowsNext).state == Job::Parsed;
 }
 
 void ThreadedRead::work()

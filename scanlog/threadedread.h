@@ -24,12 +24,13 @@ class RecordParser;
 // them, in file order. The threads start with the read and end, joined,
 // before run() returns.
 //
-// While the consumer's begin() runs on the calling thread (emptying what the
-// last read left), the workers only parse, ahead as far as the ring lets
-// them: making rows then would slow the emptying down, as both would take
-// and give back the same memory. The rows are made once begin() has
-// returned, in file order, by a few workers at a time
-// (LoadingTuning::rowMakersCap).
+// The rows are made once the consumer's begin() has returned, in file order,
+// by a few workers at a time (LoadingTuning::rowMakersCap); those of the
+// first chunk alone, until the consumer has taken it, while the workers only
+// parse, ahead as far as the ring lets them: taking the first chunk may
+// empty the table of a log that was replaced, and making rows meanwhile
+// would slow the emptying down, as both would take and give back the same
+// memory.
 //
 // A failure anywhere (memory that runs short, say) ends every thread: the
 // calling thread then goes on alone from the first chunk it has not taken,

@@ -32,15 +32,16 @@ debian_mirror() {
 }
 
 # Makes a chroot of the release SUITE in ROOT, with the further packages of
-# the list INCLUDE (comma-separated); its output goes to LOG. dpkg in the
-# chroot, which is thrown away after its tests, writes without syncing
-# every file (force-unsafe-io), and apt fetches no translations. With
+# the list INCLUDE (comma-separated; with an empty one, the release's
+# minimal system: its essential packages and apt); its output goes to LOG.
+# dpkg in the chroot, which is thrown away after its tests, writes without
+# syncing every file (force-unsafe-io), and apt fetches no translations. With
 # TAVRO_CHROOT_TARBALLS naming a directory (CI makes one for its run), the
 # chroot of each release and list is made once, as a tarball there, and
 # unpacked for every script that asks for it.
 make_chroot() { # SUITE ROOT LOG INCLUDE
     local mirror tarball target=$2
-    tarball=${TAVRO_CHROOT_TARBALLS:+$TAVRO_CHROOT_TARBALLS/$1-${4//,/-}.tar}
+    tarball=${TAVRO_CHROOT_TARBALLS:+$TAVRO_CHROOT_TARBALLS/$1${4:+-${4//,/-}}.tar}
     if [ -n "$tarball" ] && [ -f "$tarball" ]; then
         mkdir -p "$2"
         tar --numeric-owner --xattrs --xattrs-include='*' -xpf "$tarball" -C "$2"
@@ -48,7 +49,7 @@ make_chroot() { # SUITE ROOT LOG INCLUDE
     fi
     [ -z "$tarball" ] || target=$tarball.partial
     mirror=$(debian_mirror) || return 1
-    mmdebstrap --mode=root --variant=apt --include="$4" \
+    mmdebstrap --mode=root --variant=apt ${4:+--include="$4"} \
         --dpkgopt=force-unsafe-io --aptopt='Acquire::Languages "none"' \
         ${tarball:+--format=tar} "$1" "$target" \
         "deb $mirror $1 main" "deb $mirror $1-updates main" >"$3" 2>&1 \

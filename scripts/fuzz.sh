@@ -30,7 +30,7 @@ export ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:malloc_context_size=8
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 failed=()
-for corpus in scanlog credential; do
+for corpus in scanlog credential flatrecord; do
     mkdir -p "$work/$corpus"
     cp fuzz/corpus/$corpus/* "$work/$corpus/"
     echo "== fuzz_$corpus for ${seconds}s"

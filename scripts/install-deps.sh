@@ -3,17 +3,21 @@
 # SPDX-License-Identifier: MIT
 #
 # Installs the Debian packages the viewer needs. The build dependencies are
-# those of debian/control; --build installs only them (enough to build and
-# run the viewer), and without it the tools of the tests, the fuzzing, the
-# format and code checks and the package checks come too; --ci adds what CI
+# those of debian/control; --build installs only them and what the viewer
+# needs at run time besides (enough to build and run the viewer), and
+# without it the tools of the tests, the fuzzing, the format and code
+# checks and the package checks come too; --ci adds what CI
 # alone uses (mmdebstrap and autopkgtest, for the chroots of the package's
 # tests on both Debian releases, and reprepro and gnupg, for its signed apt
-# repository). Does nothing when everything is there already. No package is
+# repository); --benchmark installs the build dependencies and what the
+# benchmark uses (Xvfb for the shown window, lnav to set the start-up
+# against). Does nothing when everything is there already. No package is
 # named by a version where the unversioned one serves: the same names hold on
 # Debian 12 and 13.
 #
 # --check PACKAGE... installs nothing: it fails, naming what is missing, unless
-# the build dependencies and the PACKAGEs are all installed.
+# the build dependencies, the run-time packages and the PACKAGEs are all
+# installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,12 +25,18 @@ test_tools=(
     xvfb xauth x11-utils xdotool imagemagick openbox
     clang libclang-rt-dev clang-format clazy clang-tidy
     lintian devscripts appstream desktop-file-utils passwd shellcheck reuse
+    sway grim wtype
+    dbus-daemon at-spi2-core python3-pyatspi
 )
+# What the viewer needs at run time besides: Qt's Wayland platform, its
+# platform on a Wayland session (the package depends on it).
+run_time=(qt6-wayland)
 tools=()
 check=false
 case "${1:-}" in
     --build) ;;
     --ci) tools=("${test_tools[@]}" mmdebstrap autopkgtest reprepro gnupg) ;;
+    --benchmark) tools=(xvfb lnav) ;;
     --check) check=true; shift; tools=("$@") ;;
     *) tools=("${test_tools[@]}") ;;
 esac
@@ -35,7 +45,7 @@ installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 missing=()
-for package in dpkg-dev "${tools[@]}"; do
+for package in dpkg-dev "${run_time[@]}" "${tools[@]}"; do
     installed "$package" || missing+=("$package")
 done
 # The build dependencies that are not installed, or all of them while

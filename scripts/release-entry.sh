@@ -9,8 +9,11 @@
 # distribution is the release (bookworm, trixie). dpkg-buildpackage -b then
 # writes that distribution into the .changes, and names the .changes and the
 # .buildinfo after that version, so that each release's upload is its own.
-# Run it in the copy of the tree that is built, not in a clone that is
-# committed from.
+# The source's entry, and its debian/NEWS entry if it has one, name
+# UNRELEASED, as a build without this entry (a local one) shows them: here
+# they take the release's name too, which the upload's changelog and
+# NEWS.Debian then show. Run it in the copy of the tree that is built, not
+# in a clone that is committed from.
 #
 #     scripts/release-entry.sh [--rebuild N REASON]
 #
@@ -48,7 +51,10 @@ codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 [[ -n $release && -n $codename ]] || fail "/etc/os-release names no numbered Debian release"
 
 source=$(dpkg-parsechangelog -SSource)
-version=$(dpkg-parsechangelog -SVersion)~deb${release}u1${rebuild:++b$rebuild}
+source_version=$(dpkg-parsechangelog -SVersion)
+[ "$(dpkg-parsechangelog -SDistribution)" = UNRELEASED ] \
+    || fail "the source's entry names $(dpkg-parsechangelog -SDistribution), not UNRELEASED: this script names the release"
+version=${source_version}~deb${release}u1${rebuild:++b$rebuild}
 if [ -n "$rebuild" ]; then
     change="Rebuild for Debian $release ($codename): $reason"
     date=$(date -R ${SOURCE_DATE_EPOCH:+-d "@$SOURCE_DATE_EPOCH"})
@@ -60,7 +66,10 @@ fi
     printf '%s (%s) %s; urgency=medium, binary-only=yes\n\n' "$source" "$version" "$codename"
     printf '%s\n' "$change" | fold -s -w 72 | sed -e 's/ *$//' -e '1s/^/  * /' -e '2,$s/^/    /'
     printf '\n -- %s  %s\n\n' "$(dpkg-parsechangelog -SMaintainer)" "$date"
-    cat debian/changelog
+    sed "1s/^\($source ($source_version)\) UNRELEASED;/\1 $codename;/" debian/changelog
 } >debian/changelog.new
 mv debian/changelog.new debian/changelog
+if [ -f debian/NEWS ]; then
+    sed -i "1s/^\($source ($source_version)\) UNRELEASED;/\1 $codename;/" debian/NEWS
+fi
 echo "debian/changelog: $source $version for $codename"

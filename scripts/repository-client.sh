@@ -2,19 +2,24 @@
 # SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 # SPDX-License-Identifier: MIT
 #
-# Runs inside a chroot of a Debian release (scripts/test-repository.sh puts
-# it there) and uses the vendor repository as an administrator does, as
-# README.Debian says: its key and its source, with the signature checked;
-# an install of the package from it and a purge with an empty log, which
-# leaves /opt; the previous version installed from its own package, a
-# changed credential and records in the scan log, then an upgrade by apt
-# from the repository that keeps both. With NEXT, the system is then
+# Runs inside a minimal chroot of a Debian release
+# (scripts/test-repository.sh puts it there) and uses the vendor repository
+# as an administrator does: README.Debian's commands as they stand, which
+# install what they need, add the key (whose fingerprint gpg shows) and the
+# source, and install the package, with the signature checked; apt's
+# refusal of the repository under another key; a purge with an empty log,
+# which leaves /opt; the previous version installed from its own package,
+# a changed credential and records in the scan log, then an upgrade by apt
+# from the repository that keeps both and gives the log a new
+# installation's owner, group and mode. With NEXT, the system is then
 # upgraded to that release through the repository, as Debian's release
 # notes say, and keeps them too.
 #
-#     repository-client.sh REPOSITORY KEY OTHER_KEY VERSION PREVIOUS.deb [NEXT NEXT_VERSION]
+#     repository-client.sh COMMANDS FINGERPRINT REPOSITORY KEY OTHER_KEY VERSION PREVIOUS.deb [NEXT NEXT_VERSION]
 #
-# REPOSITORY is the repository's address (file:/srv/tavro-apt), KEY its
+# COMMANDS is the file of README.Debian's commands, for the repository at
+# REPOSITORY (as apt names it: file:/srv/tavro-apt), FINGERPRINT that of
+# its key, KEY the
 # public key and OTHER_KEY another one, VERSION the version of the package
 # that the repository has for this release, PREVIOUS.deb the previous
 # version's package for this release.
@@ -25,14 +30,17 @@ group=tavro-scan
 fail() { echo "repository-client: FAIL: $*" >&2; exit 1; }
 passed=0
 step() { echo "== $*"; passed=$((passed + 1)); }
-[ $# -eq 5 ] || [ $# -eq 7 ] || fail "usage: $0 REPOSITORY KEY OTHER_KEY VERSION PREVIOUS.deb [NEXT NEXT_VERSION]"
-repository=$1
-key=$2
-other_key=$3
-version=$4
-previous=$5
-next=${6:-}
-next_version=${7:-}
+[ $# -eq 7 ] || [ $# -eq 9 ] \
+    || fail "usage: $0 COMMANDS FINGERPRINT REPOSITORY KEY OTHER_KEY VERSION PREVIOUS.deb [NEXT NEXT_VERSION]"
+commands=$1
+fingerprint=$2
+repository=$3
+key=$4
+other_key=$5
+version=$6
+previous=$7
+next=${8:-}
+next_version=${9:-}
 
 export DEBIAN_FRONTEND=noninteractive
 # shellcheck source=/dev/null
@@ -45,22 +53,37 @@ apt_logged() { # NAME apt-get arguments: fails showing apt's output
         || { tail -n 40 "$log"; fail "apt-get $* (on $codename)"; }
 }
 installed_version() { dpkg-query -W -f='${Version}' "$package" 2>/dev/null || true; }
-
-# The repository's source, as README.Debian gives it.
 keyring=/etc/apt/keyrings/tavro-archive-keyring.asc
-write_source() { # SUITE
-    cat >/etc/apt/sources.list.d/tavro.sources <<END
-Types: deb
-URIs: $repository
-Suites: $1
-Components: main
-Signed-By: $keyring
-END
-}
 
-step "apt refuses the repository signed with another key than its source names, and takes it with its own ($codename)"
-write_source "$codename"
-install -d -m 0755 /etc/apt/keyrings
+step "README.Debian's commands, on a minimal $codename, install $version from the repository"
+for tool in sudo wget curl gpg; do
+    if command -v "$tool" >/dev/null; then fail "$tool is installed: this $codename is no minimal system"; fi
+done
+# The administrator answers apt's question before it installs; here apt's
+# configuration does.
+echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90assume-yes
+sh -e "$commands" >"$logs/readme.log" 2>&1 || { cat "$logs/readme.log"; fail "README.Debian's commands (on $codename)"; }
+rm /etc/apt/apt.conf.d/90assume-yes
+grep -qx " *$fingerprint" "$logs/readme.log" \
+    || { cat "$logs/readme.log"; fail "gpg did not show the key's fingerprint $fingerprint"; }
+[ "$(installed_version)" = "$version" ] || fail "installed $(installed_version), not $version"
+apt-cache policy "$package" | grep -qF "$repository $codename/main" \
+    || fail "the package does not come from the repository: $(apt-cache policy "$package")"
+if grep -E '^(W|E): ' "$logs/readme.log"; then
+    fail "apt warns of the repository"
+fi
+scan_dir=$(sed -n 's/^d  *\([^ ]*\) .*/\1/p' /usr/lib/tmpfiles.d/$package.conf)
+[ -n "$scan_dir" ] || fail "the package's tmpfiles.d file declares no directory"
+# The topmost directory of the product directory (/opt), and the package's
+# directory in it.
+top=${scan_dir#/}
+top=/${top%%/*}
+below_top=${scan_dir#"$top"/}
+below_top=${below_top%%/*}
+
+step "apt refuses the repository signed with another key than its source names"
+# Without the repository's lists, which apt would go on using otherwise.
+rm -f /var/lib/apt/lists/"$(tr / _ <<<"${repository#file:}")"_*
 install -m 0644 "$other_key" "$keyring"
 if apt-get -q update >"$logs/update-other-key.log" 2>&1 \
     || ! grep -qF "E: The repository '$repository $codename InRelease' is not signed." "$logs/update-other-key.log"; then
@@ -72,20 +95,6 @@ apt_logged update update
 if grep -E '^(W|E): ' "$logs/update.log"; then
     fail "apt warns of the repository"
 fi
-
-step "apt-get install $package installs $version from the repository"
-apt_logged install install "$package"
-[ "$(installed_version)" = "$version" ] || fail "installed $(installed_version), not $version"
-apt-cache policy "$package" | grep -qF "$repository $codename/main" \
-    || fail "the package does not come from the repository: $(apt-cache policy "$package")"
-scan_dir=$(sed -n 's/^d  *\([^ ]*\) .*/\1/p' /usr/lib/tmpfiles.d/$package.conf)
-[ -n "$scan_dir" ] || fail "the package's tmpfiles.d file declares no directory"
-# The topmost directory of the product directory (/opt), and the package's
-# directory in it.
-top=${scan_dir#/}
-top=/${top%%/*}
-below_top=${scan_dir#"$top"/}
-below_top=${below_top%%/*}
 
 step "dpkg --purge with an empty log leaves $top, and nothing in it"
 [ "$(ls -A "$top")" = "$below_top" ] || fail "$top holds more than the package's $below_top: $(ls -A "$top")"
@@ -102,8 +111,15 @@ printf '{"userName":"operator","password":"%s"}\n' "$(printf %s 's3cret' | base6
 printf '%s\n' '{"userName":"u1","computerName":"c","fileName":"a.pdf","scanTime":"t1","scanResult":"r"}' \
     '{"userName":"u2","computerName":"c","fileName":"b.pdf","scanTime":"t2","scanResult":"r"}' \
     >"$scan_dir/scanAppLog.log"
-kept() { # the contents, owners and modes of what upgrades keep
-    (cd "$scan_dir" && sha256sum auth scanAppLog.log && stat -c '%n %U:%G %a' auth scanAppLog.log)
+kept() { # what upgrades keep: the contents, and the credential's owner and mode
+    (cd "$scan_dir" && sha256sum auth scanAppLog.log && stat -c '%n %U:%G %a' auth)
+}
+# The scan log's owner and mode after an upgrade: a new installation's
+# (1.0.0 let every user read the log).
+log_as_new() {
+    local got
+    got=$(stat -c '%U:%G %a' "$scan_dir/scanAppLog.log")
+    [ "$got" = "root:$group 660" ] || fail "after the $1 the scan log is $got, not root:$group 660"
 }
 before=$(kept)
 [ "$(stat -c %G "$scan_dir/auth")" = "$group" ] || fail "the previous version's auth: $(stat -c '%U:%G %a' "$scan_dir/auth")"
@@ -112,12 +128,12 @@ step "apt-get upgrade from $previous_version to $version, from the repository, k
 apt_logged upgrade upgrade
 [ "$(installed_version)" = "$version" ] || fail "the upgrade installed $(installed_version), not $version"
 [ "$(kept)" = "$before" ] || fail "the upgrade changed them: before: $before; after: $(kept)"
+log_as_new upgrade
 
 if [ -n "$next" ]; then
     step "the upgrade of the system from $codename to $next through the repository keeps them"
     # Debian's sources and the repository's, for the next release.
-    sed -i "s/\\b$codename\\b/$next/g" /etc/apt/sources.list
-    write_source "$next"
+    sed -i "s/\\b$codename\\b/$next/g" /etc/apt/sources.list /etc/apt/sources.list.d/tavro.sources
     apt_logged next-update update
     apt_logged minimal-upgrade upgrade --without-new-pkgs
     apt_logged full-upgrade full-upgrade
@@ -125,6 +141,7 @@ if [ -n "$next" ]; then
     [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = "$next" ] || fail "the system is not $next: $(cat /etc/os-release)"
     [ "$(installed_version)" = "$next_version" ] || fail "the system upgrade left $(installed_version), not $next_version"
     [ "$(kept)" = "$before" ] || fail "the system upgrade changed them: before: $before; after: $(kept)"
+    log_as_new "system upgrade"
     missing=$(ldd "$scan_dir/$package" | grep 'not found' || true)
     [ -z "$missing" ] || fail "the upgraded program misses libraries: $missing"
 fi

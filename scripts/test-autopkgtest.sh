@@ -62,13 +62,33 @@ if [ -n "$previous" ]; then
     previous_options=(--copy="$previous:/var/tmp/${previous##*/}"
                       --env="TAVRO_PREVIOUS_PACKAGE=/var/tmp/${previous##*/}")
 fi
+# What a failed test wrote, shown before the output directory goes: its
+# standard error and its standard output, the log of its steps (the tests
+# show the logs of the commands that failed there). Without a failed test
+# (the testbed could not be set up, say), the end of autopkgtest's log.
+show_failures() {
+    local name result shown=false
+    while read -r name result _; do
+        [ "$result" = FAIL ] || continue
+        echo "---- $name: its standard error"
+        cat "$work/output/$name-stderr" 2>/dev/null || echo "(none)"
+        echo "---- $name: its standard output"
+        cat "$work/output/$name-stdout" 2>/dev/null || echo "(none)"
+        shown=true
+    done <"$work/output/summary"
+    $shown || tail -n 60 "$work/output/log"
+}
 status=0
 autopkgtest --ignore-restrictions=breaks-testbed --setup-commands="apt-get update -q" \
     --output-dir "$work/output" "${previous_options[@]}" \
     "${packages[@]}" "$work/source/" -- chroot "$root" || status=$?
 # Status 2: a test was skipped, as the upgrade is without a previous version.
 if [ "$status" -ne 0 ] && { [ "$status" -ne 2 ] || [ -n "$previous" ]; }; then
-    cat "$work/output/summary" 2>/dev/null
+    mkdir -p "$work/output"
+    touch "$work/output/summary" "$work/output/log"
+    show_failures
+    echo "---- the summary"
+    cat "$work/output/summary"
     fail "autopkgtest ended with status $status"
 fi
 cat "$work/output/summary"

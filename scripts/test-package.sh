@@ -6,11 +6,15 @@
 # creates for this: the upload of this machine's Debian release (a binary
 # build on a binary-only changelog entry, scripts/release-entry.sh), the
 # same again elsewhere, with another umask and time zone, and the source
-# package with a binary build for another product directory. Then checks
-# them: the version and the upload name the release, the first two builds
-# give the same files, lintian finds nothing without an override in the
-# source or the binary packages, the program is hardened, and the build for
-# another directory holds no file that names the default one. Then installs
+# package with a local binary build for another product directory. Then
+# checks them: the version and the upload name the release, the first two
+# builds give the same files, the local build has a version and a .changes
+# of its own (UNRELEASED), so that no two packages of different bytes share
+# a name and a version, and debian/rules refuses the builds that would
+# (an upload for another directory, a source entry that names a release),
+# lintian finds nothing without an override in the source or the binary
+# packages, the program is hardened, and the build for another directory
+# holds no file that names the default one. Then installs
 # the package on this machine and checks that the set-up follows no link
 # planted in the product directory and reports what it refuses, and what a
 # purge leaves behind; at the end the machine is as it was. What an operator
@@ -19,7 +23,8 @@
 #
 # With TAVRO_PACKAGE_OUTPUT naming a directory, the upload (its .changes
 # with the files it names) is copied there, for the autopkgtest and the
-# repository.
+# repository, and the local build into its local/, which the repository
+# must refuse.
 #
 # Needs root (it installs and purges the package) and a machine where the
 # package is not installed and the product directory does not exist: that
@@ -37,12 +42,15 @@ scripts/install-deps.sh --check lintian devscripts appstream desktop-file-utils 
 package=tavro-scan-log
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)
-# The binary package's version: the source's, for this Debian release.
+# The binary package's version: the source's, for this Debian release,
+# and for a build without the release's entry the local one's.
 release=$(. /etc/os-release && echo "$VERSION_ID")
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 binary_version=${version}~deb${release}u1
+local_version=${version}~deb${release}~local
 deb=${package}_${binary_version}_${arch}.deb
 upload=${package}_${binary_version}_${arch}.changes
+local_changes=${package}_${version}_${arch}.changes
 # Another product directory, at another depth below /opt than the default.
 other_scan_dir=/opt/tavro-pkgtest/scan/
 group=tavro-scan
@@ -81,7 +89,7 @@ install -d -o "$builder" -m 0700 "$work/home-$builder" "$work/tmp-$builder"
 # may not be able to reach where it is), at different paths. With
 # release_entry=yes, the copy is the build of the upload for this release;
 # build_umask and build_tz give the build's umask and time zone.
-build() { # DIRECTORY [dpkg-buildpackage options]
+copy_tree() { # DIRECTORY
     local dir=$1/$package-$version
     install -d -o "$builder" -m 0755 "$1" "$dir"
     git ls-files -z --cached --others --exclude-standard \
@@ -90,12 +98,29 @@ build() { # DIRECTORY [dpkg-buildpackage options]
     if [ "${release_entry:-}" = yes ]; then
         (cd "$dir" && runuser -u "$builder" -- scripts/release-entry.sh >/dev/null)
     fi
+}
+dpkg_buildpackage() { # DIRECTORY [dpkg-buildpackage options]: its output in DIRECTORY/build.log
     # shellcheck disable=SC2016 # the inner shell expands its own arguments
-    (cd "$dir" && runuser -u "$builder" -- env HOME="$work/home-$builder" TMPDIR="$work/tmp-$builder" \
-        TZ="${build_tz:-UTC}" \
+    (cd "$1/$package-$version" && runuser -u "$builder" -- env HOME="$work/home-$builder" \
+        TMPDIR="$work/tmp-$builder" TZ="${build_tz:-UTC}" \
         sh -c 'umask "$0" && exec "$@"' "${build_umask:-0022}" \
-        dpkg-buildpackage "${@:2}" -us -uc -j"$CMAKE_BUILD_PARALLEL_LEVEL" >"$1/build.log" 2>&1) \
-        || { tail -n 60 "$1/build.log"; fail "dpkg-buildpackage failed in $1"; }
+        dpkg-buildpackage "${@:2}" -us -uc -j"$CMAKE_BUILD_PARALLEL_LEVEL" >"$1/build.log" 2>&1)
+}
+build() { # DIRECTORY [dpkg-buildpackage options]
+    copy_tree "$1"
+    dpkg_buildpackage "$@" || { tail -n 60 "$1/build.log"; fail "dpkg-buildpackage failed in $1"; }
+}
+# A build that debian/rules refuses before it builds anything, with a
+# message that says what to run instead; EDIT is run in the copy of the
+# tree first.
+refused() { # DIRECTORY MESSAGE EDIT
+    copy_tree "$1"
+    (cd "$1/$package-$version" && runuser -u "$builder" -- sh -c "$3")
+    if dpkg_buildpackage "$1" -b; then
+        fail "dpkg-buildpackage built in $1 what it must refuse: $(ls "$1")"
+    fi
+    grep -qF "$2" "$1/build.log" || { cat "$1/build.log"; fail "the refusal in $1 does not say: $2"; }
+    ! compgen -G "$1/*.deb" >/dev/null || fail "the refused build in $1 left $(ls "$1")"
 }
 
 step "building the upload for $codename as $builder (with the unit tests)"
@@ -146,13 +171,15 @@ done
 # What the package made, to compare with what is left after a purge.
 created=$(d=$scan_dir; while [ "$d" != "$(dirname "$created_top")" ]; do echo "$d"; d=$(dirname "$d"); done | LC_ALL=C sort)
 
-step "building the source package, and the binary package for the product directory $other_scan_dir"
+step "building the source package, and a local binary package for the product directory $other_scan_dir"
 TAVRO_SCAN_DIR=$other_scan_dir DEB_BUILD_OPTIONS=nocheck build "$work/other-dir"
+local_deb=${package}_${local_version}_${arch}.deb
+[ -f "$work/other-dir/$local_deb" ] || fail "the build without the release's entry gave no $local_deb: $(ls "$work/other-dir")"
 # Every file of the package, the maintainer scripts and the compressed
 # texts among them, names the product directory it was built for and never
 # the default one.
 mkdir "$work/other-dir/unpacked"
-dpkg-deb -R "$work/other-dir/$deb" "$work/other-dir/unpacked"
+dpkg-deb -R "$work/other-dir/$local_deb" "$work/other-dir/unpacked"
 find "$work/other-dir/unpacked" -name '*.gz' -exec gunzip {} +
 default_names=$(grep -rlF "${scan_dir#/}" "$work/other-dir/unpacked" || true)
 [ -z "$default_names" ] || fail "built for $other_scan_dir, these files name $scan_dir: $default_names"
@@ -161,6 +188,25 @@ for file in DEBIAN/postinst DEBIAN/postrm usr/share/doc/$package/README.Debian \
     grep -qF "${other_scan_dir#/}" "$work/other-dir/unpacked/$file" \
         || fail "built for $other_scan_dir, $file does not name it"
 done
+
+step "no two packages of different bytes share a name and a version, and a .changes names only its release"
+# Of all the builds, the packages of the same file name are the same bytes.
+declare -A built
+for file in "$work"/*/*.deb; do
+    name=${file##*/}
+    if [ -n "${built[$name]:-}" ]; then
+        cmp -s "${built[$name]}" "$file" || fail "${built[$name]} and $file share a name, with different bytes"
+    fi
+    built[$name]=$file
+done
+[ "$(sed -n 's/^Distribution: //p' "$work/other-dir/$local_changes")" = UNRELEASED ] \
+    || fail "the local build's $local_changes names a release: $(grep '^Distribution:' "$work/other-dir/$local_changes")"
+# The builds that would break this, refused with what to run instead.
+release_entry=yes TAVRO_SCAN_DIR=$other_scan_dir \
+    refused "$work/upload-elsewhere" "an upload is built for the default product directory" :
+refused "$work/named-release" "the source's entry names UNRELEASED, and the release's upload gets its own entry from scripts/release-entry.sh" \
+    "sed -i '1s/) UNRELEASED;/) $codename;/' debian/changelog"
+echo "the upload, $binary_version, and the local build, $local_version, for UNRELEASED"
 
 # lintian of Debian 12 knows policy up to 4.6.2; the package follows 4.7.2,
 # Debian 13's.
@@ -182,7 +228,7 @@ lintian_clean() { # CHANGES
 }
 step "lintian --pedantic, of the source package and both builds' binary packages"
 lintian_clean "$work/first/$upload"
-lintian_clean "$work/other-dir/${package}_${version}_${arch}.changes"
+lintian_clean "$work/other-dir/$local_changes"
 echo "no tag without an override"
 
 # Installs, reinstalls or purges the package, keeping apt's output in a log
@@ -368,11 +414,16 @@ purged
 left=$(new_paths)
 [ -z "$left" ] || fail "the purge left: $left"
 
+# A .changes with the files it names.
+copy_changes() { # CHANGES DIRECTORY
+    mkdir -p "$2"
+    cp "$1" "$2/"
+    sed -n '/^Files:/,$s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$1" \
+        | while read -r file; do cp "$(dirname "$1")/$file" "$2/"; done
+}
 if [ -n "${TAVRO_PACKAGE_OUTPUT:-}" ]; then
-    mkdir -p "$TAVRO_PACKAGE_OUTPUT"
-    cp "$work/first/$upload" "$TAVRO_PACKAGE_OUTPUT/"
-    sed -n '/^Files:/,$s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$work/first/$upload" \
-        | while read -r file; do cp "$work/first/$file" "$TAVRO_PACKAGE_OUTPUT/"; done
+    copy_changes "$work/first/$upload" "$TAVRO_PACKAGE_OUTPUT"
+    copy_changes "$work/other-dir/$local_changes" "$TAVRO_PACKAGE_OUTPUT/local"
 fi
 
 echo "package: $passed passed, 0 failed"

@@ -91,6 +91,7 @@ if $window_manager; then
     fi
 fi
 
+# The command is an X11 client, even when this runs in a Wayland session.
 status=0
-DISPLAY=":$display" "$@" || status=$?
+env -u WAYLAND_DISPLAY DISPLAY=":$display" "$@" || status=$?
 exit "$status"

@@ -86,6 +86,26 @@
         <source>Not enough memory: the scan log was not read in full.</source>
         <translation>内存不足，扫描日志未能完整读取。</translation>
     </message>
+    <message>
+        <source>Empties the scan log file: its records are deleted.</source>
+        <translation>清空扫描日志文件：其中的记录将被删除。</translation>
+    </message>
+    <message>
+        <source>Scan log</source>
+        <translation>扫描日志</translation>
+    </message>
+    <message>
+        <source>The scan log&apos;s records, one row per scan job: user name, computer name, file name, scan time and scan result. The arrow keys move between the cells.</source>
+        <translation>扫描日志的记录，每个扫描作业一行：用户名、计算机名、文件名、扫描日期和扫描结果。方向键在单元格之间移动。</translation>
+    </message>
+    <message>
+        <source>Reads the scan log again.</source>
+        <translation>重新读取扫描日志。</translation>
+    </message>
+    <message>
+        <source>Closes the scan log viewer.</source>
+        <translation>关闭扫描日志查看器。</translation>
+    </message>
 </context>
 <context>
     <name>ToolTipText</name>

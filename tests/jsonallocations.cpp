@@ -4,11 +4,11 @@
 #include "jsonallocations.h"
 
 #include "datacolumns.h"
+#include "localetext.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -29,37 +29,71 @@ struct CodeRange
 // through the compiler's atomic built-ins.
 #define UNSANITIZED __attribute__((no_sanitize("address", "thread", "undefined")))
 
-// Where the JSON library's code lies; found before the calls are counted.
-CodeRange jsonCode[8];
+// Where the code of the JSON library and of Qt Core lies; found before the
+// calls are counted.
+constexpr int codeRangesCap = 8;
+CodeRange jsonCode[codeRangesCap];
 int jsonCodeRanges = 0;
+CodeRange qtCoreCode[codeRangesCap];
+int qtCoreCodeRanges = 0;
+// The file names of the lines for the direct reading are this long, which no
+// other text of theirs is, nor a line: what their decoding asks for is
+// theirs alone, as the count of a read shows.
+constexpr int fileNameLength = 64;
+size_t decodingSize = 0;
+// While the decoding's request is measured: the calls made from Qt Core,
+// and the size of the last.
+bool measuring = false;
+int measuredCalls = 0;
+size_t measuredSize = 0;
 bool counting = false;
-int jsonAllocations = 0;
+bool countingDecoding = false;
+int counted = 0;
 // The number of the call that fails; 0 for none.
 int failingAllocation = 0;
 int failures = 0;
 
-UNSANITIZED bool inJsonCode(const void *address)
+UNSANITIZED bool inCode(const CodeRange *ranges, int count, const void *address)
 {
     const auto at = reinterpret_cast<uintptr_t>(address);
-    for (int i = 0; i < jsonCodeRanges; ++i) {
-        if (at >= jsonCode[i].begin && at < jsonCode[i].end)
+    for (int i = 0; i < count; ++i) {
+        if (at >= ranges[i].begin && at < ranges[i].end)
             return true;
     }
     return false;
 }
 
-int addJsonCode(dl_phdr_info *info, size_t, void *)
+UNSANITIZED bool isCounted(size_t size, const void *caller)
 {
-    if (!strstr(info->dlpi_name, "/libjsoncpp.so"))
-        return 0;
-    for (int i = 0; i < info->dlpi_phnum && jsonCodeRanges < int(std::size(jsonCode)); ++i) {
+    if (!__atomic_load_n(&countingDecoding, __ATOMIC_RELAXED))
+        return inCode(jsonCode, jsonCodeRanges, caller);
+    return size == __atomic_load_n(&decodingSize, __ATOMIC_RELAXED)
+        && inCode(qtCoreCode, qtCoreCodeRanges, caller);
+}
+
+void addCode(const dl_phdr_info *info, CodeRange *ranges, int &count)
+{
+    for (int i = 0; i < info->dlpi_phnum && count < codeRangesCap; ++i) {
         const ElfW(Phdr) &header = info->dlpi_phdr[i];
         if (header.p_type == PT_LOAD && (header.p_flags & PF_X)) {
             const uintptr_t begin = info->dlpi_addr + header.p_vaddr;
-            jsonCode[jsonCodeRanges++] = { begin, begin + header.p_memsz };
+            ranges[count++] = { begin, begin + header.p_memsz };
         }
     }
+}
+
+int addLibraryCode(dl_phdr_info *info, size_t, void *)
+{
+    if (strstr(info->dlpi_name, "/libjsoncpp.so"))
+        addCode(info, jsonCode, jsonCodeRanges);
+    else if (strstr(info->dlpi_name, "/libQt6Core.so"))
+        addCode(info, qtCoreCode, qtCoreCodeRanges);
     return 0;
+}
+
+QByteArray fileNameOf(int line)
+{
+    return QByteArray::number(line).rightJustified(fileNameLength - 4, '0') + ".pdf";
 }
 
 int counterValue(const int &counter)
@@ -80,8 +114,14 @@ extern "C" UNSANITIZED void *malloc(size_t size)
         next = reinterpret_cast<Malloc>(dlsym(RTLD_NEXT, "malloc"));
         __atomic_store_n(&nextMalloc, next, __ATOMIC_RELEASE);
     }
-    if (__atomic_load_n(&counting, __ATOMIC_RELAXED) && inJsonCode(__builtin_return_address(0))
-        && __atomic_add_fetch(&jsonAllocations, 1, __ATOMIC_RELAXED)
+    const void *caller = __builtin_return_address(0);
+    if (__atomic_load_n(&measuring, __ATOMIC_RELAXED)
+        && inCode(qtCoreCode, qtCoreCodeRanges, caller)) {
+        __atomic_add_fetch(&measuredCalls, 1, __ATOMIC_RELAXED);
+        __atomic_store_n(&measuredSize, size, __ATOMIC_RELAXED);
+    }
+    if (__atomic_load_n(&counting, __ATOMIC_RELAXED) && isCounted(size, caller)
+        && __atomic_add_fetch(&counted, 1, __ATOMIC_RELAXED)
             == __atomic_load_n(&failingAllocation, __ATOMIC_RELAXED)) {
         __atomic_add_fetch(&failures, 1, __ATOMIC_RELAXED);
         errno = ENOMEM;
@@ -92,15 +132,26 @@ extern "C" UNSANITIZED void *malloc(size_t size)
 
 void JsonAllocationTest::initTestCase()
 {
-    dl_iterate_phdr(addJsonCode, nullptr);
+    dl_iterate_phdr(addLibraryCode, nullptr);
     QVERIFY2(jsonCodeRanges > 0, "the JSON library's code is not in this process");
+    QVERIFY2(qtCoreCodeRanges > 0, "Qt Core's code is not in this process");
+    LocaleText localeText;
+    const QByteArray fileName = fileNameOf(0);
+    __atomic_store_n(&measuring, true, __ATOMIC_SEQ_CST);
+    const QString decoded = localeText.decode(fileName.constData(), fileName.size());
+    __atomic_store_n(&measuring, false, __ATOMIC_SEQ_CST);
+    QCOMPARE(decoded, QString::fromLatin1(fileName));
+    QCOMPARE(counterValue(measuredCalls), 1);
+    __atomic_store_n(&decodingSize, __atomic_load_n(&measuredSize, __ATOMIC_SEQ_CST),
+                     __ATOMIC_SEQ_CST);
 }
 
-JsonAllocation::Counted::Counted(int failing)
+JsonAllocation::Counted::Counted(int failing, Kind kind)
 {
-    __atomic_store_n(&jsonAllocations, 0, __ATOMIC_SEQ_CST);
+    __atomic_store_n(&counted, 0, __ATOMIC_SEQ_CST);
     __atomic_store_n(&failures, 0, __ATOMIC_SEQ_CST);
     __atomic_store_n(&failingAllocation, failing, __ATOMIC_SEQ_CST);
+    __atomic_store_n(&countingDecoding, kind == Kind::Decoding, __ATOMIC_SEQ_CST);
     __atomic_store_n(&counting, true, __ATOMIC_SEQ_CST);
 }
 
@@ -111,7 +162,7 @@ JsonAllocation::Counted::~Counted()
 
 int JsonAllocation::Counted::made() const
 {
-    return counterValue(jsonAllocations);
+    return counterValue(counted);
 }
 
 int JsonAllocation::Counted::failed() const
@@ -119,18 +170,22 @@ int JsonAllocation::Counted::failed() const
     return counterValue(failures);
 }
 
-QList<QStringList> JsonAllocation::writeLog(const QString &path)
+QList<QStringList> JsonAllocation::writeLog(const QString &path, Kind kind)
 {
+    // The number of pages leaves the line to the JSON library.
+    const QByteArray pages = kind == Kind::JsonLibrary ? R"(,"pages":1)" : "";
     QByteArray log;
     QList<QStringList> rows;
     for (int i = 0; i < logLines; ++i) {
         const QString n = QString::number(i);
         const TestRecord record{ { &Data::userName, "user" + QString::number(i % 7) },
                                  { &Data::computerName, "pc" + n },
-                                 { &Data::fileName, "scan" + n + ".pdf" },
+                                 { &Data::fileName, QString::fromLatin1(fileNameOf(i)) },
                                  { &Data::scanTime, "2024-05-01 10:00:" + n },
                                  { &Data::scanResult, "save success" } };
-        log += record.line() + '\n';
+        QByteArray line = record.line();
+        line.insert(line.size() - 1, pages);
+        log += line + '\n';
         rows << record.row();
     }
     if (!writeFile(path, log))

@@ -115,6 +115,12 @@ void TestCatalogue::catalogue_data()
         { "MainWindow", "tip", "提示" },
         { "MainWindow", "clean up", "清除成功" },
         { "MainWindow", "Not enough memory: the scan log was not read in full.", "内存不足，扫描日志未能完整读取。" },
+        // What a screen reader says of the table and the buttons.
+        { "MainWindow", "Scan log", "扫描日志" },
+        { "MainWindow", "The scan log's records, one row per scan job: user name, computer name, file name, scan time and scan result. The arrow keys move between the cells.", "扫描日志的记录，每个扫描作业一行：用户名、计算机名、文件名、扫描日期和扫描结果。方向键在单元格之间移动。" },
+        { "MainWindow", "Empties the scan log file: its records are deleted.", "清空扫描日志文件：其中的记录将被删除。" },
+        { "MainWindow", "Reads the scan log again.", "重新读取扫描日志。" },
+        { "MainWindow", "Closes the scan log viewer.", "关闭扫描日志查看器。" },
         { "ToolTipText", "… the text goes on: %L1 characters in all", "……文本未完，共 %L1 个字符" },
     };
     for (const QString &brand : brands()) {
@@ -173,6 +179,11 @@ void TestCatalogue::windowsAreTranslated()
     QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("btn_close"))->text(),
              QStringLiteral("关闭"));
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("showTable"));
+    QCOMPARE(table->accessibleName(), QStringLiteral("扫描日志"));
+    QVERIFY(table->accessibleDescription().startsWith(QStringLiteral("扫描日志的记录")));
+    QCOMPARE(
+        window.findChild<QPushButton *>(QStringLiteral("btn_refreash"))->accessibleDescription(),
+        QStringLiteral("重新读取扫描日志。"));
     QStringList titles;
     for (int column = 0; column < table->columnCount(); ++column)
         titles << table->horizontalHeaderItem(column)->text();

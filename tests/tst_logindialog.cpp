@@ -4,6 +4,7 @@
 #include "logindialog.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -327,6 +328,19 @@ void TestLoginDialog::form()
              QLineEdit::Password);
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("txt_userName"))->echoMode(),
              QLineEdit::Normal);
+
+    // A screen reader names each field by its label, which it is labelled by.
+    for (const auto &[labelName, fieldName] :
+         { std::pair("label", "txt_userName"), std::pair("label_2", "txt_password") }) {
+        auto *label = dialog.findChild<QLabel *>(QLatin1String(labelName));
+        auto *field = dialog.findChild<QLineEdit *>(QLatin1String(fieldName));
+        QCOMPARE(label->buddy(), field);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(accessible->text(QAccessible::Name), label->text());
+        const auto relations = accessible->relations(QAccessible::Label);
+        QCOMPARE(relations.size(), 1);
+        QCOMPARE(relations.first().first->object(), label);
+    }
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -4,6 +4,7 @@
 #include "appfont.h"
 #include "celldelegate.h"
 #include "testsupport.h"
+#include "tipplacement.h"
 #include "tooltiptext.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@
 
 // What a tool tip makes of a text for the room it has: the text as it is,
 // wrapped, or cut with a note of its length, and a tip that Qt then shows
-// within that room; and the tip that the table's cells give of their texts.
+// within that room; the tip that the table's cells give of their texts;
+// and the room on a Wayland compositor, which does not tell where the
+// window is.
 class TestToolTipText : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,8 @@ private slots:
 
     void fitted_data();
     void fitted();
+    void roomInWindow_data();
+    void roomInWindow();
     void tipOfACell_data();
     void tipOfACell();
 };
@@ -167,6 +172,35 @@ void TestToolTipText::tipOfACell()
                                ? QTextDocumentFragment::fromHtml(shown).toPlainText()
                                : shown),
              withoutBlanks(text));
+}
+
+void TestToolTipText::roomInWindow_data()
+{
+    // A window of 337 pixels on a screen of 1,024, the cursor's clearance
+    // 24 pixels on either side of the pointer.
+    QTest::addColumn<int>("pointerY");
+    QTest::addColumn<bool>("flips");
+    QTest::addColumn<int>("height");
+    QTest::newRow("below only, pointer high") << 97 << false << 337 - 97 - 24;
+    QTest::newRow("below only, pointer low") << 300 << false << 337 - 300 - 24;
+    QTest::newRow("below only, pointer at the bottom") << 330 << false << 0;
+    // Either side: one has at least half the screen.
+    QTest::newRow("either side, pointer high") << 97 << true << 512 - 24;
+    QTest::newRow("either side, pointer at the bottom") << 330 << true << 512 - 24;
+}
+
+void TestToolTipText::roomInWindow()
+{
+    QFETCH(int, pointerY);
+    QFETCH(bool, flips);
+    QFETCH(int, height);
+    QCOMPARE(TipPlacement::heightInWindow(pointerY, 337, 1024, flips), height);
+    // A window that fills the screen leaves the larger of the screen's parts
+    // beside the pointer, as where the pointer's place on the screen is known.
+    const int screenBelow = 1024 - pointerY - ToolTipText::cursorClearance;
+    const int screenAbove = pointerY - ToolTipText::cursorClearance;
+    QCOMPARE(TipPlacement::heightInWindow(pointerY, 1024, 1024, true),
+             qMax(screenBelow, screenAbove));
 }
 
 QTEST_MAIN(TestToolTipText)

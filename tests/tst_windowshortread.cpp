@@ -8,8 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
-// The main window where an allocation of the JSON library fails while it
-// reads the log (see jsonallocations.h): what the operator is told.
+// The main window where an allocation of the JSON library, or of the
+// decoding of the lines read directly, fails while it reads the log (see
+// jsonallocations.h): what the operator is told.
 class TestWindowShortRead : public JsonAllocationTest
 {
     Q_OBJECT
@@ -24,11 +25,16 @@ void TestWindowShortRead::failedAllocationIsNoParseFailure_data()
     // clang-format off
     QTest::addColumn<qsizetype>("chunkLines");
     QTest::addColumn<bool>("inConstructor");
+    QTest::addColumn<JsonAllocation::Kind>("kind");
 
-    QTest::newRow("refresh, no threads") << qsizetype(0) << false;
-    QTest::newRow("refresh, threads") << qsizetype(64) << false;
-    QTest::newRow("first read, no threads") << qsizetype(0) << true;
-    QTest::newRow("first read, threads") << qsizetype(64) << true;
+    for (const auto kind : { JsonAllocation::Kind::JsonLibrary, JsonAllocation::Kind::Decoding }) {
+        const char *of = kind == JsonAllocation::Kind::JsonLibrary ? "JSON library"
+                                                                   : "direct reading's decoding";
+        QTest::addRow("%s, refresh, no threads", of) << qsizetype(0) << false << kind;
+        QTest::addRow("%s, refresh, threads", of) << qsizetype(64) << false << kind;
+        QTest::addRow("%s, first read, no threads", of) << qsizetype(0) << true << kind;
+        QTest::addRow("%s, first read, threads", of) << qsizetype(64) << true << kind;
+    }
     // clang-format on
 }
 
@@ -41,10 +47,11 @@ void TestWindowShortRead::failedAllocationIsNoParseFailure()
 {
     QFETCH(qsizetype, chunkLines);
     QFETCH(bool, inConstructor);
+    QFETCH(JsonAllocation::Kind, kind);
     ON_PATH(chunkLines);
 
     const QString path = logPath();
-    const QList<QStringList> rows = JsonAllocation::writeLog(path);
+    const QList<QStringList> rows = JsonAllocation::writeLog(path, kind);
     QVERIFY(!rows.isEmpty());
     const QByteArray log = readFile(path);
 
@@ -52,12 +59,14 @@ void TestWindowShortRead::failedAllocationIsNoParseFailure()
     int allocationsOfARead;
     {
         const DebugCapture quiet;
-        const JsonAllocation::Counted counted;
+        const JsonAllocation::Counted counted(0, kind);
         MainWindow window(path);
         allocationsOfARead = counted.made();
         QCOMPARE(tableRows(window), rows);
     }
-    QVERIFY(allocationsOfARead > JsonAllocation::logLines);
+    // The JSON library's allocations for each line, or one decoding of each
+    // line's file name.
+    QVERIFY(allocationsOfARead >= JsonAllocation::logLines);
     // Half-way through the log: past the first chunk of the calling thread.
     const int failing = allocationsOfARead / 2;
 
@@ -65,7 +74,7 @@ void TestWindowShortRead::failedAllocationIsNoParseFailure()
     DebugCapture capture;
     std::unique_ptr<MainWindow> window;
     if (inConstructor) {
-        const JsonAllocation::Counted failingOne(failing);
+        const JsonAllocation::Counted failingOne(failing, kind);
         window = std::make_unique<MainWindow>(path);
         QCOMPARE(failingOne.failed(), 1);
         QCOMPARE(closer.boxes.size(), 0);
@@ -79,7 +88,7 @@ void TestWindowShortRead::failedAllocationIsNoParseFailure()
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(writeFile(path, log));
-        const JsonAllocation::Counted failingOne(failing);
+        const JsonAllocation::Counted failingOne(failing, kind);
         window->findChild<QPushButton *>(QStringLiteral("btn_refreash"))->click();
         QCOMPARE(failingOne.failed(), 1);
     }

@@ -3,12 +3,12 @@
 
 #include "celldelegate.h"
 
+#include "tipplacement.h"
 #include "tooltiptext.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QToolTip>
 
 QColor CellDelegate::frameColour(const QPalette &palette, QPalette::ColorGroup group)
@@ -59,22 +59,17 @@ bool CellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
+    // The tip goes beside the pointer, and cuts a text that would outgrow
+    // the room there.
+    const TipPlacement placement(view->viewport(), event->pos(), event->globalPos());
     QString tip;
-    if (!text.isEmpty() && textIsCut(*this, *view, option, index)) {
-        // The tip goes beside the pointer, on the screen it shows on, and
-        // cuts a text that would outgrow that screen's room.
-        QScreen *screen = view->screen();
-        if (QScreen *underPointer = screen->virtualSiblingAt(event->globalPos()))
-            screen = underPointer;
-        tip = ToolTipText::fitted(
-            text, QToolTip::font(),
-            ToolTipText::roomBeside(event->globalPos(), screen->availableGeometry()));
-    }
+    if (!text.isEmpty() && textIsCut(*this, *view, option, index))
+        tip = ToolTipText::fitted(text, QToolTip::font(), placement.room());
     if (tip.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+    placement.show(tip, option.rect);
     return true;
 }

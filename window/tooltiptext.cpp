@@ -15,11 +15,6 @@
 
 namespace {
 
-// Qt puts a tip a cursor's height below the pointer, or above it with its
-// lower edge 24 pixels higher than that: this far from the pointer, either
-// keeps clear of it for a cursor up to 24 pixels high.
-constexpr int cursorClearance = 24;
-
 // Wrapped lines at most this many widths of an x wide read well (Qt's rich
 // texts size themselves so). The font's average character width would not
 // do: a font that covers Chinese counts its wide characters in.

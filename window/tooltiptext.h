@@ -21,6 +21,11 @@ class ToolTipText
     Q_DECLARE_TR_FUNCTIONS(ToolTipText)
 
 public:
+    // Qt puts a tip a cursor's height below the pointer, or above it with its
+    // lower edge 24 pixels higher than that: this far from the pointer, either
+    // keeps clear of it for a cursor up to 24 pixels high.
+    static constexpr int cursorClearance = 24;
+
     // The room a tip for the pointer at pointer has on the screen part
     // available: the width of that part, and the height of the larger of
     // its parts above and below the pointer, where Qt puts a tip, less the
