@@ -41,9 +41,11 @@ struct LoadingTuning
     }
 
     // More workers make a refresh no faster: they take each other's time in
-    // the allocator, and the calling thread, which empties the table and
-    // sets every item, is what is left to wait for.
-    static constexpr int threadCap = 8;
+    // the allocator, and the calling thread, which sets every item, is what
+    // is left to wait for. With the service's lines read directly, four
+    // refreshed a replaced log of 1,000,000 lines in 0.45 s where eight took
+    // 0.60 s, for three quarters of the processor time.
+    static constexpr int threadCap = 4;
     // Workers that make the rows of chunks at once, at most: the calling
     // thread's emptying of the table and setting of the items cost up to
     // twice as much when many threads at once made the items, which then

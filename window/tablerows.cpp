@@ -120,8 +120,11 @@ TableRows::Progress TableRows::Progress::with(const ScanLogChunk &chunk, qint64 
 
 qint64 TableRows::roomFor(const Progress &progress) const
 {
+    // Until the rows can be guessed, room for twice the rows so far: grown a
+    // little at a time, the list would copy itself over and over, and the
+    // views take a pass over their rows at each new row count.
     if (progress.lines < LoadingTuning::rowGuessFromLines)
-        return progress.rows;
+        return 2 * progress.rows;
     const double lineBytes = double(progress.bytes) / double(progress.lines);
     const qint64 likely = qint64(double(qMax<qint64>(0, logSize - progress.bytes)) / lineBytes
                                  * LoadingTuning::rowGuessMargin);

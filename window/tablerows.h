@@ -53,9 +53,9 @@ private:
 
         Progress with(const ScanLogChunk &chunk, qint64 chunkRows) const;
     };
-    // The rows to make room for once the rows of progress are in: those, or
-    // the rows the rest of the log likely holds on top of them (see
-    // LoadingTuning).
+    // The rows to make room for once the rows of progress are in: twice
+    // those until the rows can be guessed, then those and the rows the rest
+    // of the log likely holds (see LoadingTuning).
     qint64 roomFor(const Progress &progress) const;
 
     QTableWidget *table;
