@@ -5,13 +5,24 @@
 
 #include "loadingtuning.h"
 
+#include <limits>
+#include <new>
+
 #include <pthread.h>
 #include <stdio.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#ifdef TAVRO_TCMALLOC
 namespace {
+
+// The process's address-space limit in bytes, or -1 for none.
+qint64 limitBytes()
+{
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return qint64(limit.rlim_cur);
+}
 
 // The bytes the process maps now, 0 when that cannot be told.
 qint64 mappedBytes()
@@ -25,6 +36,7 @@ qint64 mappedBytes()
     return read ? qint64(pages) * sysconf(_SC_PAGESIZE) : 0;
 }
 
+#ifdef TAVRO_TCMALLOC
 // What one worker maps: its stack (with its guard page) and the chunks it
 // has under way.
 qint64 workerBytes()
@@ -39,14 +51,14 @@ qint64 workerBytes()
     }
     return stack + sysconf(_SC_PAGESIZE) + LoadingTuning::workerChunkBytes;
 }
+#endif
 
 } // namespace
-#endif
 
 int AddressSpace::workersThatFit(int wanted, qint64 logSize)
 {
-    rlimit limit;
-    if (wanted <= 0 || getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    const qint64 limit = limitBytes();
+    if (wanted <= 0 || limit < 0)
         return wanted;
 #ifndef TAVRO_TCMALLOC
     // The C library's allocator gives each worker an arena of its own, 64 MiB
@@ -58,9 +70,25 @@ int AddressSpace::workersThatFit(int wanted, qint64 logSize)
 #else
     // The thread that feeds the workers maps a stack too, and the ring the
     // chunks that wait there.
-    const qint64 room = qint64(limit.rlim_cur) - mappedBytes()
+    const qint64 room = limit - mappedBytes()
         - qint64(double(logSize) * LoadingTuning::readAloneBytesPerLogByte)
         - LoadingTuning::ringChunks * LoadingTuning::parsedChunkBytes;
     return int(qBound<qint64>(0, room / workerBytes() - 1, qint64(wanted)));
 #endif
+}
+
+qint64 AddressSpace::roomLeft()
+{
+    const qint64 limit = limitBytes();
+    if (limit < 0)
+        return std::numeric_limits<qint64>::max();
+    return qMax<qint64>(0, limit - LoadingTuning::roomKeptBytes - mappedBytes());
+}
+
+qint64 AddressSpace::countThatFits(qint64 wanted, qint64 needed, qint64 eachBytes)
+{
+    const qint64 fitting = roomLeft() / qMax<qint64>(1, eachBytes);
+    if (fitting < needed)
+        throw std::bad_alloc();
+    return qMin(wanted, fitting);
 }

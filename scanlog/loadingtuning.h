@@ -104,6 +104,12 @@ struct LoadingTuning
     // some 300 bytes a line of the service's records, 2 MiB where the lines
     // are a few times as long.
     static constexpr qint64 parsedChunkBytes = qint64(2) * 1024 * 1024;
+    // Under an address-space limit, the read ends while this much is left:
+    // the widgets cannot report an allocation that fails, and the window
+    // still has to set the rows read, paint them and show the warning that
+    // the log goes on (a maximised window's backing store alone takes some
+    // 30 MiB).
+    static constexpr qint64 roomKeptBytes = qint64(96) * 1024 * 1024;
 };
 
 // The figures that cannot work, refused by name when the program is built.
@@ -132,5 +138,8 @@ static_assert(LoadingTuning::readAloneBytesPerLogByte > 0 && LoadingTuning::work
                   && LoadingTuning::parsedChunkBytes > 0,
               "readAloneBytesPerLogByte, workerChunkBytes, parsedChunkBytes: with none, the "
               "workers would take the room that a read under a limit needs");
+static_assert(LoadingTuning::roomKeptBytes > 0,
+              "roomKeptBytes: with no room kept, the widgets would take the last of the address "
+              "space and fail unreported");
 
 #endif // LOADINGTUNING_H

@@ -3,6 +3,7 @@
 
 #include "tablerows.h"
 
+#include "addressspace.h"
 #include "datacolumns.h"
 #include "heaprelease.h"
 
@@ -12,9 +13,20 @@
 
 #include <array>
 #include <climits>
+#include <new>
 #include <vector>
 
 namespace {
+
+// Under an address-space limit, the widgets' own allocations are made only
+// where the room is there (AddressSpace), for they cannot report failing:
+// what an item takes beside its text, which it shares with the record (the
+// item, its private part and its list of data, as the allocator rounds
+// them), and what a row of the table takes beside its items (in the model's
+// lists of items and header items, and the vertical header's sections),
+// counted whole, since a list grows into a block of its own.
+constexpr qint64 itemBytes = 256;
+constexpr qint64 rowBytes = (dataColumnCount + 1) * qint64(sizeof(void *)) + 16;
 
 // Makes the items of a column whose texts recur from row to row (users,
 // computers, results). Each item is a copy of one item made for its text: the
@@ -92,6 +104,8 @@ void TableRows::begin()
 
 std::unique_ptr<ScanLogRows> TableRows::prepare(QList<Data> &chunkRecords)
 {
+    if (AddressSpace::roomLeft() < qint64(chunkRecords.size()) * dataColumnCount * itemBytes)
+        throw std::bad_alloc();
     auto rows = std::make_unique<ChunkItems>();
     rows->items.reserve(size_t(chunkRecords.size()) * dataColumnCount);
     std::array<RecurringItems, dataColumnCount> recurringItems;
@@ -150,7 +164,8 @@ void TableRows::arrange(ScanLogChunk &chunk)
         && arranged.lines < LoadingTuning::rowGuessFromLines;
     if (next.rows > records.capacity() || (firstGuess && roomFor(next) > records.capacity())) {
         const qsizetype before = records.capacity();
-        records.reserve(qsizetype(double(roomFor(next)) * LoadingTuning::recordRoomMargin));
+        const auto wanted = qsizetype(double(roomFor(next)) * LoadingTuning::recordRoomMargin);
+        growRecords(qsizetype(AddressSpace::countThatFits(wanted, next.rows, sizeof(Data))));
         if (before >= LoadingTuning::rowGuessFromLines)
             HeapRelease::releaseFreeMemory();
     }
@@ -192,6 +207,18 @@ void TableRows::arrange(ScanLogChunk &chunk)
     arranged = next;
 }
 
+// A list that reserves room Qt cannot get goes on as if it had it (Qt 6.4):
+// the records move into a list that got it, or stay where they are.
+void TableRows::growRecords(qsizetype room)
+{
+    QList<Data> grown;
+    grown.reserve(room);
+    if (grown.capacity() < room)
+        throw std::bad_alloc();
+    grown.append(std::move(records));
+    records.swap(grown);
+}
+
 // Where memory runs short, take can be called again with the same chunk: it
 // sets the items not set yet.
 void TableRows::take(ScanLogChunk &chunk)
@@ -201,7 +228,8 @@ void TableRows::take(ScanLogChunk &chunk)
         // Each change of the row count costs the views a pass over their
         // rows: the table grows ahead of the rows, to those the rest of the
         // log likely holds.
-        table->setRowCount(int(qMin<qint64>(INT_MAX, roomFor(next))));
+        const qint64 wanted = qMin<qint64>(INT_MAX, roomFor(next));
+        table->setRowCount(int(AddressSpace::countThatFits(wanted, next.rows, rowBytes)));
     }
     if (!chunk.held) {
         auto *items = static_cast<ChunkItems *>(chunk.rows.get());
@@ -242,8 +270,10 @@ void TableRows::finish()
     shown.chunks = std::move(takenChunks);
     // The list keeps the room of the last load's records for the next one
     // (emptying it keeps it), and the allocator the memory of its rows,
-    // unless this load keeps far fewer: then both go back to the system.
-    if (records.size() * LoadingTuning::releaseBelowShare < records.capacity()) {
+    // unless this load keeps far fewer: then both go back to the system
+    // (the list into a block of its own, where there is room for it).
+    if (records.size() * LoadingTuning::releaseBelowShare < records.capacity()
+        && AddressSpace::roomLeft() / qint64(sizeof(Data)) >= records.size()) {
         records.squeeze();
         HeapRelease::releaseFreeMemory();
     }

@@ -57,6 +57,9 @@ private:
     // those until the rows can be guessed, then those and the rows the rest
     // of the log likely holds (see LoadingTuning).
     qint64 roomFor(const Progress &progress) const;
+    // Gives the record list room for room records, or throws std::bad_alloc
+    // and leaves it as it was.
+    void growRecords(qsizetype room);
 
     QTableWidget *table;
     const QStringList headerLabels;
