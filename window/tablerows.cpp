@@ -112,10 +112,12 @@ std::unique_ptr<ScanLogRows> TableRows::prepare(QList<Data> &chunkRecords)
     for (Data &record : chunkRecords) {
         // Kept until it is settled whether the column shows the window's translated result
         // texts: a result equal to one is stored as that same text, so the log's text shows.
+        // The copy is made here, in code ThreadSanitizer watches: QString's own assignment
+        // drops the old text's reference out of its sight.
         if (record.scanResult == saveSuccessText)
-            record.scanResult = saveSuccessText;
+            record.scanResult = QString(saveSuccessText);
         else if (record.scanResult == saveFailText)
-            record.scanResult = saveFailText;
+            record.scanResult = QString(saveFailText);
         for (int column = 0; column < dataColumnCount; ++column) {
             const QString &text = record.*dataColumns[column].field;
             rows->items.push_back(dataColumns[column].textsRecur
