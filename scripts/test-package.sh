@@ -79,8 +79,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The user of the builds, made before anything is compared with the file
-# system as it was.
-useradd --no-create-home --shell /bin/sh "$builder"
+# system as it was. The name is this test's own: a user of that name is one
+# that an interrupted run left, taken as it is and removed at the end.
+getent passwd "$builder" >/dev/null || useradd --no-create-home --shell /bin/sh "$builder"
 install -d -o "$builder" -m 0700 "$work/home-$builder" "$work/tmp-$builder"
 
 # The packages are built as an ordinary user, as Debian's build machines
