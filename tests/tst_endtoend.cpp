@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 // SPDX-License-Identifier: MIT
 
-#include "appfont.h"
 #include "mainwindow.h"
+#include "programlook.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -234,12 +234,7 @@ void TestEndToEnd::initTestCase()
         QSKIP(
             "no X server: run the tests through ctest, which starts one for them, or with DISPLAY set");
     QVERIFY2(!xdotool({ "getdisplaygeometry" }).isEmpty(), "xdotool cannot reach the X server");
-    // The program's font and catalogue, for the windows laid out as its own.
-    QFont font;
-    GetAppFont(font);
-    QApplication::setFont(font);
-    QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
-    QCoreApplication::installTranslator(&translator);
+    QVERIFY(takeTheProgramsLook(translator));
     // An X server started without -noreset resets when its last client
     // leaves, and refuses connections meanwhile: between two starts of the
     // program, say. One client that waits for a window that never comes

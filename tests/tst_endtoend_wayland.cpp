@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 // SPDX-License-Identifier: MIT
 
-#include "appfont.h"
 #include "mainwindow.h"
+#include "programlook.h"
 #include "testsupport.h"
 #include "waylandsession.h"
 
@@ -50,11 +50,7 @@ void TestEndToEndWayland::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
     QVERIFY(QDir().mkpath(QStringLiteral(SCREENSHOT_DIR)));
     QGuiApplication::setDesktopFileName(appId);
-    QFont font;
-    GetAppFont(font);
-    QApplication::setFont(font);
-    QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
-    QCoreApplication::installTranslator(&translator);
+    QVERIFY(takeTheProgramsLook(translator));
 }
 
 void TestEndToEndWayland::programOnAWaylandSession()

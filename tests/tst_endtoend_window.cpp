@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tavro scan log viewer developers
 // SPDX-License-Identifier: MIT
 
-#include "appfont.h"
 #include "celldelegate.h"
 #include "mainwindow.h"
+#include "programlook.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -144,13 +144,7 @@ void TestEndToEndWindow::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(!sampleLog.isEmpty());
-    // As the program starts: its font and its catalogue, whose column
-    // titles set the widths of the columns that fit their contents.
-    QFont font;
-    GetAppFont(font);
-    QApplication::setFont(font);
-    QVERIFY(translator.load(QStringLiteral(":/setting/ui.qm")));
-    QCoreApplication::installTranslator(&translator);
+    QVERIFY(takeTheProgramsLook(translator));
 }
 
 void TestEndToEndWindow::sameColumnsAtFirstShowingAndAfterRefresh_data()
